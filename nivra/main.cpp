@@ -1,0 +1,12 @@
+// The program entry: builds the window and runs the event loop until it is closed.
+#include "ui/main_window.hpp"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    nivra::main_window window;
+    nivra::build_main_window(window);
+    window.root.show();
+    return QApplication::exec();
+}

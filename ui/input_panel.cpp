@@ -1,0 +1,96 @@
+#include "ui/input_panel.hpp"
+
+#include "ui/main_window.hpp"
+
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace nivra {
+namespace {
+
+constexpr int output_lines = 15;
+constexpr int output_columns = 50;
+
+QLineEdit* add_entry_row(QGridLayout* grid, int row, const QString& caption) {
+    auto* label = new QLabel(caption);
+    auto* entry = new QLineEdit;
+    label->setBuddy(entry); // screen readers announce the caption as the entry's name
+    grid->addWidget(label, row, 0);
+    grid->addWidget(entry, row, 1, Qt::AlignLeft);
+    return entry;
+}
+
+QPlainTextEdit* make_output_area() {
+    auto* text = new QPlainTextEdit;
+    text->setObjectName(QStringLiteral("result_text"));
+    text->setAccessibleName(QStringLiteral("Decoded telemetry"));
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A word longer than a line (a pasted run of digits) still breaks rather than disappearing
+    // past the right edge of an area without scroll bars.
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setTabChangesFocus(true); // keyboard users can leave the area with Tab
+
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    text->setPalette(colours);
+
+    // 15 lines of 50 average characters of the area's own font, plus its frame and margins.
+    // The layout rounds each line up to whole pixels, and the area scrolls unless a pixel is
+    // left below its last full line.
+    const QFontMetricsF metrics(text->font());
+    const int chrome =
+        2 * (text->frameWidth() + static_cast<int>(text->document()->documentMargin()));
+    const auto width = output_columns * metrics.averageCharWidth() + text->cursorWidth();
+    const auto height = output_lines * std::ceil(metrics.lineSpacing()) + 1;
+    text->setFixedSize(static_cast<int>(std::ceil(width)) + chrome,
+                       static_cast<int>(height) + chrome);
+    return text;
+}
+
+} // namespace
+
+void build_input_panel(main_window& window) {
+    window.frame = new QWidget;
+    window.frame->setObjectName(QStringLiteral("frame"));
+    auto* grid = new QGridLayout(window.frame);
+    // 5 px around every cell: 5 to the panel's edge, 10 between neighbouring cells.
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(10);
+    grid->setSizeConstraint(QLayout::SetFixedSize); // the panel never grows with the window
+
+    window.s1_entry = add_entry_row(grid, 0, QStringLiteral("S1 (HEX):"));
+    window.s1_entry->setObjectName(QStringLiteral("s1_entry"));
+    window.s2_entry = add_entry_row(grid, 1, QStringLiteral("S2 (HEX):"));
+    window.s2_entry->setObjectName(QStringLiteral("s2_entry"));
+
+    window.convert_button = new QPushButton(QStringLiteral("Decode"));
+    window.convert_button->setObjectName(QStringLiteral("convert_button"));
+    grid->addWidget(window.convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
+    QObject::connect(window.convert_button, &QPushButton::clicked,
+                     [&window] { convert_telemetry(window); });
+
+    window.result_text = make_output_area();
+    grid->addWidget(window.result_text, 3, 0, 1, 2);
+
+    window.column->addSpacing(10);
+    window.column->addWidget(window.frame, 0, Qt::AlignHCenter);
+    window.column->addSpacing(10);
+
+    QWidget::setTabOrder(window.s1_entry, window.s2_entry);
+    QWidget::setTabOrder(window.s2_entry, window.convert_button);
+    QWidget::setTabOrder(window.convert_button, window.result_text);
+}
+
+} // namespace nivra

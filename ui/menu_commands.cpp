@@ -1,0 +1,52 @@
+#include "ui/menu_commands.hpp"
+
+#include "ui/main_window.hpp"
+
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace nivra {
+
+QUrl author_page_url() {
+    return QUrl(QStringLiteral(NIVRA_AUTHOR_PAGE_URL));
+}
+
+void add_menu_commands(main_window& window) {
+    window.menu_bar = window.root.menuBar();
+    // A global or native menu bar drops entries that have no menu; keep the bar in the window.
+    window.menu_bar->setNativeMenuBar(false);
+    QWidget* parent = &window.root;
+    window.menu_bar->addAction(QStringLiteral("About"), parent, [parent] { show_about(parent); });
+    window.menu_bar->addAction(QStringLiteral("How to Use"), parent,
+                               [parent] { show_how_to_use(parent); });
+    window.menu_bar->addAction(QStringLiteral("QX7RVB"), parent,
+                               [] { open_website(author_page_url()); });
+}
+
+void show_about(QWidget* parent) {
+    QMessageBox::information(parent, QStringLiteral("About"),
+                             QStringLiteral("NIVRA-1 CW Decoder V1.0 by QX7RVB.\n\n"
+                                            "Decoder created on 2024-10-22 (YYYY-MM-DD)."));
+}
+
+void show_how_to_use(QWidget* parent) {
+    QMessageBox::information(
+        parent, QStringLiteral("How to Use"),
+        QStringLiteral("Error: Please enter valid HEX values for S1 or S2.\n"
+                       "\n"
+                       "The values S1 and S2 always have 8 digits, being : \n"
+                       "\n"
+                       "S1 XXXXXXXX\n"
+                       "S2 XXXXXXXX\n"
+                       "\n"
+                       "DO NOT ENTER S1 OR S2 INTO THE DECODER (it only needs the X values).\n"
+                       "\n"
+                       "The decoder is capable of decoding only one of the values.\n"));
+}
+
+void open_website(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace nivra
