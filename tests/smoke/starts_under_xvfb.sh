@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The program opens its 430x700 window, keeps running, and exits cleanly when asked to close.
+# Started from an empty folder it shows no logo and writes exactly one "Error loading image: "
+# line on standard output.
+set -euo pipefail
+probe=$1
+program=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir empty && cd empty
+
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    "$probe" "NIVRA-1 CW Decoder V1.0 by QX7RVB" "$program" >"$work/out" 2>"$work/err" || status=$?
+cat "$work/out"
+if [[ $status -ne 0 ]]; then
+    echo "FAIL: the window did not appear, or the program did not keep running and exit cleanly"
+    cat "$work/err"
+    exit 1
+fi
+grep -q 'width=430 height=700 ' "$work/out" || { echo "FAIL: the window is not 430x700"; exit 1; }
+errors=$(grep -c '^Error loading image: ' "$work/out" || true)
+[[ $errors -eq 1 ]] || { echo "FAIL: expected one logo error line, got $errors"; exit 1; }

@@ -1,0 +1,88 @@
+// The real program, with its standard output on a pipe, started where oi.png is missing or is
+// no picture it can read.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray png_bytes() {
+    QImage picture(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+class logo_failure_test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void one_line_on_standard_output_and_the_window_stays_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << 0 << "No such file or directory";
+        QTest::newRow("not a picture") << 1 << "";
+        QTest::newRow("a directory") << 2 << "";
+        QTest::newRow("truncated PNG") << 3 << "";
+        QTest::newRow("empty file") << 4 << "";
+    }
+    void one_line_on_standard_output_and_the_window_stays() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir directory;
+        const QString logo = directory.filePath("oi.png");
+        switch (kind) {
+        case 1: write_file(logo, "S1 8A4C9B80 S2 1A2B3C4D\n"); break;
+        case 2: QVERIFY(QDir(directory.path()).mkdir("oi.png")); break;
+        case 3: write_file(logo, png_bytes().left(png_bytes().size() / 2)); break;
+        case 4: write_file(logo, {}); break;
+        default: break;
+        }
+
+        QProcess program;
+        program.setWorkingDirectory(directory.path());
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(NIVRA_PROGRAM, {});
+        QVERIFY(program.waitForStarted());
+        // The line arrives while the program runs: it is flushed, not held in a pipe buffer.
+        QVERIFY(program.waitForReadyRead(20000));
+        QTest::qWait(300);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        qInfo("%s", qPrintable(out.trimmed()));
+        QVERIFY(out.endsWith('\n'));
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].startsWith("Error loading image: " + QDir::toNativeSeparators(logo) + ": "));
+        QVERIFY(lines[0].size() > QString("Error loading image: " + logo + ": ").size());
+        if (!reason.isEmpty()) {
+            QVERIFY(lines[0].endsWith(reason));
+        }
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(logo_failure_test)
+#include "logo_failure_test.moc"
