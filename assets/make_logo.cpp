@@ -39,10 +39,9 @@ void draw_satellite(QPainter& p) {
         p.drawLine(QPointF(side * 18, 0), QPointF(side * 26, 0));
     }
     p.setBrush(QColor(215, 170, 60));
-    p.drawRect(QRectF(-18, -20, 36, 40)); // body
+    p.drawRect(QRectF(-18, -20, 36, 40));         // body
     p.drawLine(QPointF(0, -20), QPointF(0, -44)); // antenna
     p.restore();
-
 }
 
 void draw_name(QPainter& p) {
@@ -114,7 +113,9 @@ int main(int argc, char* argv[]) {
     bool saved = logo.save(folder + QStringLiteral("/oi.png"), "PNG", 9);
     QDir(folder).mkpath(QStringLiteral("icons"));
     for (const int size : {48, 128, 256}) {
-        saved = draw_icon(size).save(folder + QStringLiteral("/icons/%1.png").arg(size), "PNG", 9) && saved;
+        saved =
+            draw_icon(size).save(folder + QStringLiteral("/icons/%1.png").arg(size), "PNG", 9) &&
+            saved;
     }
     return saved ? 0 : 1;
 }

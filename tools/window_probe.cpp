@@ -7,14 +7,6 @@
 // Prints one line: mapped_ms=... width=... height=... rss_kib=... still_running=... exit=...
 // Exits 0 when the window appeared, the program was still running a second later, and it
 // exited with status 0 once asked to close.
-#include <xcb/xcb.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +14,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -68,7 +66,8 @@ std::optional<xcb_generic_event_t*> next_event(xcb_connection_t* x, clock_type::
         if (auto* event = xcb_poll_for_event(x)) {
             return event;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock_type::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - clock_type::now());
         if (left.count() <= 0 || xcb_connection_has_error(x)) {
             return std::nullopt;
         }
@@ -139,7 +138,8 @@ int main(int argc, char* argv[]) {
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(*event);
             if (property_text(x, map->window, net_wm_name) == title ||
                 property_text(x, map->window, XCB_ATOM_WM_NAME) == title) {
-                mapped_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+                mapped_ms =
+                    std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
                 window = map->window;
             }
         }

@@ -38,32 +38,26 @@ pixman_image wrap(QImage& image) {
 }
 
 // Lanczos-3 on one axis: when enlarging it reconstructs between source pixels; when shrinking
-// it is stretched by the scale so that it also low-passes, as a resampling filter must.
+// it is stretched by the scale so that it also low-passes, as a resampling filter must. An axis
+// that keeps its size is left alone: the kernel is zero at every other whole-pixel offset.
 struct axis_kernels {
     pixman_kernel_t reconstruct;
     pixman_kernel_t sample;
 };
 
-axis_kernels lanczos_for(double source_per_target) {
-    if (source_per_target <= 1.0) {
+axis_kernels lanczos_for(int source, int target) {
+    if (source == target) {
+        return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_IMPULSE}; // one tap of weight 1
+    }
+    if (source < target) {
         return {PIXMAN_KERNEL_LANCZOS3, PIXMAN_KERNEL_IMPULSE};
     }
     return {PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3};
 }
 
-} // namespace
-
-QString resource_path(const QString& relative_path) {
-    const QDir installed(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/" NIVRA_DATA_DIR_FROM_BIN));
-    const QString directory = installed.exists() ? installed.absolutePath() : QDir::currentPath();
-    return QDir::toNativeSeparators(QDir(directory).filePath(relative_path));
-}
-
-QImage resample_lanczos(const QImage& image, QSize size) {
-    if (image.isNull() || size.isEmpty()) {
-        return {};
-    }
+// One pass of pixman's separable-convolution filter. pixman applies the filter as a full 2-D
+// sum of width x height taps a pixel, so each pass changes one axis only and costs 6 taps, not 36.
+QImage resample_pass(const QImage& image, QSize size) {
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage target(size, QImage::Format_ARGB32_Premultiplied);
     if (source.isNull() || target.isNull()) {
@@ -80,10 +74,10 @@ QImage resample_lanczos(const QImage& image, QSize size) {
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale_x),
                                 pixman_double_to_fixed(scale_y));
-    const auto [reconstruct_x, sample_x] = lanczos_for(scale_x);
-    const auto [reconstruct_y, sample_y] = lanczos_for(scale_y);
+    const auto [reconstruct_x, sample_x] = lanczos_for(source.width(), size.width());
+    const auto [reconstruct_y, sample_y] = lanczos_for(source.height(), size.height());
     int n_values = 0;
-    std::unique_ptr<pixman_fixed_t, decltype(&free)> filter(
+    const std::unique_ptr<pixman_fixed_t, decltype(&free)> filter(
         pixman_filter_create_separable_convolution(&n_values, pixman_double_to_fixed(scale_x),
                                                    pixman_double_to_fixed(scale_y), reconstruct_x,
                                                    reconstruct_y, sample_x, sample_y, 5, 5),
@@ -97,6 +91,26 @@ QImage resample_lanczos(const QImage& image, QSize size) {
     pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
                              size.width(), size.height());
     return target;
+}
+
+} // namespace
+
+QString resource_path(const QString& relative_path) {
+    const QDir installed(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/" NIVRA_DATA_DIR_FROM_BIN));
+    const QString directory = installed.exists() ? installed.absolutePath() : QDir::currentPath();
+    return QDir::toNativeSeparators(QDir(directory).filePath(relative_path));
+}
+
+QImage resample_lanczos(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty()) {
+        return {};
+    }
+    if (image.size() == size) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const QImage across = resample_pass(image, QSize(size.width(), image.height()));
+    return across.isNull() ? QImage() : resample_pass(across, size);
 }
 
 void load_logo(main_window& window) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -50,11 +49,20 @@ private Q_SLOTS:
         QTemporaryDir directory;
         const QString logo = directory.filePath("oi.png");
         switch (kind) {
-        case 1: write_file(logo, "S1 8A4C9B80 S2 1A2B3C4D\n"); break;
-        case 2: QVERIFY(QDir(directory.path()).mkdir("oi.png")); break;
-        case 3: write_file(logo, png_bytes().left(png_bytes().size() / 2)); break;
-        case 4: write_file(logo, {}); break;
-        default: break;
+        case 1:
+            write_file(logo, "S1 8A4C9B80 S2 1A2B3C4D\n");
+            break;
+        case 2:
+            QVERIFY(QDir(directory.path()).mkdir("oi.png"));
+            break;
+        case 3:
+            write_file(logo, png_bytes().left(png_bytes().size() / 2));
+            break;
+        case 4:
+            write_file(logo, {});
+            break;
+        default:
+            break;
         }
 
         QProcess program;
@@ -74,7 +82,8 @@ private Q_SLOTS:
         QVERIFY(out.endsWith('\n'));
         const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
-        QVERIFY(lines[0].startsWith("Error loading image: " + QDir::toNativeSeparators(logo) + ": "));
+        QVERIFY(
+            lines[0].startsWith("Error loading image: " + QDir::toNativeSeparators(logo) + ": "));
         QVERIFY(lines[0].size() > QString("Error loading image: " + logo + ": ").size());
         if (!reason.isEmpty()) {
             QVERIFY(lines[0].endsWith(reason));

@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -44,7 +43,8 @@ std::vector<double> resample_axis(const std::vector<double>& in, int in_w, int i
         for (int y = 0; y < in_h; ++y) {
             double sum = 0.0;
             for (int i = first; i <= last; ++i) {
-                sum += weights[std::size_t(i - first)] * in[std::size_t(y) * in_w + std::clamp(i, 0, in_w - 1)];
+                sum += weights[std::size_t(i - first)] *
+                       in[std::size_t(y) * in_w + std::clamp(i, 0, in_w - 1)];
             }
             out[std::size_t(y) * out_w + x] = sum / total;
         }
@@ -83,7 +83,8 @@ double mean_difference(const QImage& image, const std::vector<double>& reference
     double total = 0.0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            total += std::abs(qGray(image.pixel(x, y)) - reference[std::size_t(y) * image.width() + x]);
+            total +=
+                std::abs(qGray(image.pixel(x, y)) - reference[std::size_t(y) * image.width() + x]);
         }
     }
     return total / (image.width() * image.height());
@@ -173,7 +174,8 @@ private Q_SLOTS:
     void a_hard_edge_rings_as_lanczos_does() {
         // Lanczos overshoots and undershoots beside an edge; bilinear stays between the greys.
         for (const QSize source : {QSize(40, 30), QSize(1400, 1200)}) {
-            const auto [low, high] = grey_range(nivra::resample_lanczos(edge_picture(source), logo));
+            const auto [low, high] =
+                grey_range(nivra::resample_lanczos(edge_picture(source), logo));
             QVERIFY2(low < 100 && high > 160, qPrintable(QString("%1..%2").arg(low).arg(high)));
             const auto [qt_low, qt_high] = grey_range(
                 edge_picture(source).scaled(logo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
