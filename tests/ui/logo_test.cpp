@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -22,7 +23,7 @@ double lanczos3(double x) {
     if (std::abs(x) >= 3.0) {
         return 0.0;
     }
-    const double pi_x = M_PI * x;
+    const double pi_x = std::numbers::pi * x;
     return 3.0 * std::sin(pi_x) * std::sin(pi_x / 3.0) / (pi_x * pi_x);
 }
 
