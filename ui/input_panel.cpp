@@ -77,6 +77,8 @@ void build_input_panel(main_window& window) {
 
     window.convert_button = new QPushButton(QStringLiteral("Decode"));
     window.convert_button->setObjectName(QStringLiteral("convert_button"));
+    // Tab reaches the button, but a click leaves the keyboard focus in the entry being typed in.
+    window.convert_button->setFocusPolicy(Qt::TabFocus);
     grid->addWidget(window.convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
     QObject::connect(window.convert_button, &QPushButton::clicked,
                      [&window] { convert_telemetry(window); });

@@ -235,7 +235,11 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QList<QWidget*>{w.s2_entry, w.convert_button, w.result_text}));
 
-        // Decode from the keyboard leaves the focus where it was.
+        // Decoding leaves the focus where it was, by mouse or by keyboard.
+        w.s2_entry->setFocus();
+        QTest::mouseClick(w.convert_button, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.s2_entry);
+
         QTest::keyClicks(w.s1_entry, "8A4C9B80");
         w.convert_button->setFocus();
         QTest::keyClick(w.convert_button, Qt::Key_Space);
