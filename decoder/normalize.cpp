@@ -1,43 +1,44 @@
 #include "decoder/telemetry.hpp"
 
-#include <array>
-
 namespace nivra {
 namespace {
 
-// UTF-8 encodings of the non-ASCII Unicode White_Space characters (U+200B and U+FEFF are not
-// among them). Matching whole encodings keeps trimming safe on invalid UTF-8: a lone lead or
-// continuation byte never completes one, so it stays in the text and the word is rejected.
-constexpr std::array<std::string_view, 19> wide_white_space{
-    "\xC2\x85",     // U+0085 next line
-    "\xC2\xA0",     // U+00A0 no-break space
-    "\xE1\x9A\x80", // U+1680 ogham space mark
-    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-    "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-    "\xE2\x80\x8A", // U+2000 to U+200A
-    "\xE2\x80\xA8", // U+2028 line separator
-    "\xE2\x80\xA9", // U+2029 paragraph separator
-    "\xE2\x80\xAF", // U+202F narrow no-break space
-    "\xE2\x81\x9F", // U+205F medium mathematical space
-    "\xE3\x80\x80", // U+3000 ideographic space
-};
-
-bool is_ascii_white_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+// Whether `bytes` is exactly the UTF-8 encoding of one Unicode White_Space character (U+200B and
+// U+FEFF are not among them). Matching whole encodings byte for byte keeps trimming safe on
+// invalid UTF-8: a lone lead or continuation byte, or an overlong form, is never white space, so
+// it stays in the text and the word is rejected.
+bool is_white_space_encoding(std::string_view bytes) {
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    switch (bytes.size()) {
+    case 1: // U+0009 to U+000D, U+0020
+        return byte(0) == 0x20 || (byte(0) >= 0x09 && byte(0) <= 0x0D);
+    case 2: // U+0085 next line, U+00A0 no-break space
+        return byte(0) == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0);
+    case 3:
+        switch (byte(0)) {
+        case 0xE1: // U+1680 ogham space mark
+            return byte(1) == 0x9A && byte(2) == 0x80;
+        case 0xE2: // U+2000 to U+200A, U+2028, U+2029, U+202F; U+205F
+            return (byte(1) == 0x80 && ((byte(2) >= 0x80 && byte(2) <= 0x8A) || byte(2) == 0xA8 ||
+                                        byte(2) == 0xA9 || byte(2) == 0xAF)) ||
+                   (byte(1) == 0x81 && byte(2) == 0x9F);
+        case 0xE3: // U+3000 ideographic space
+            return byte(1) == 0x80 && byte(2) == 0x80;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
 }
 
 // Byte length of the white-space character that `text` starts with (from_back: ends with), or 0.
 std::size_t white_space_length(std::string_view text, bool from_back) {
-    if (text.empty()) {
-        return 0;
-    }
-    const char edge = from_back ? text.back() : text.front();
-    if (static_cast<unsigned char>(edge) < 0x80) {
-        return is_ascii_white_space(edge) ? 1 : 0;
-    }
-    for (const auto space : wide_white_space) {
-        if (from_back ? text.ends_with(space) : text.starts_with(space)) {
-            return space.size();
+    for (std::size_t length = 1; length <= 3 && length <= text.size(); ++length) {
+        const auto candidate =
+            from_back ? text.substr(text.size() - length) : text.substr(0, length);
+        if (is_white_space_encoding(candidate)) {
+            return length;
         }
     }
     return 0;

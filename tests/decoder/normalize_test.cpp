@@ -22,6 +22,7 @@ TEST(NormalizeWord, AcceptsEightHexDigitsInAnyCaseWithWhiteSpaceAround) {
         {"\u00A08A4C9B80\u3000", "8A4C9B80"},
         {"\u0085\u1680\u20008A4C9B80\u200A\u2028\u2029", "8A4C9B80"},
         {"\u202F\u205F 8A4C9B80 \u00A0\t", "8A4C9B80"},
+        {"\u2001\u2007\u20098A4C9B80\u2005", "8A4C9B80"},
         {std::string(1 << 20, ' ') + "8a4c9b80" + std::string(1 << 20, '\t'), "8A4C9B80"},
     };
     for (const auto& c : cases) {
@@ -52,7 +53,12 @@ TEST(NormalizeWord, RejectsEverythingElse) {
         "8A4C9B80",         // a lone lead byte
         "8A4C9B80\xE2\x80", // a truncated white-space encoding
         "\x80\xA0"
-        "8A4C9B80",                // continuation bytes without their lead
+        "8A4C9B80", // continuation bytes without their lead
+        "\xC0\xA0"
+        "8A4C9B80", // overlong encodings of a space are not spaces
+        "\xE0\x80\xA0"
+        "8A4C9B80",
+        "8A4C9B80\xE2\x80\x8B",    // U+200B after the word
         std::string(1 << 20, '8'), // a megabyte of digits
     };
     for (const auto& text : cases) {
