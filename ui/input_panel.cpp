@@ -24,8 +24,9 @@ QLineEdit* add_entry_row(QGridLayout* grid, int row, const QString& caption) {
     auto* label = new QLabel(caption);
     auto* entry = new QLineEdit;
     label->setBuddy(entry); // screen readers announce the caption as the entry's name
-    grid->addWidget(label, row, 0);
-    grid->addWidget(entry, row, 1, Qt::AlignLeft);
+    // Caption and entry meet in the middle, so that each caption stands next to its field.
+    grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(entry, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
     return entry;
 }
 
