@@ -55,9 +55,10 @@ private Q_SLOTS:
         case 2:
             QVERIFY(QDir(directory.path()).mkdir("oi.png"));
             break;
-        case 3:
-            write_file(logo, png_bytes().left(png_bytes().size() / 2));
-            break;
+        case 3: {
+            const QByteArray png = png_bytes();
+            write_file(logo, png.left(png.size() / 2));
+        } break;
         case 4:
             write_file(logo, {});
             break;

@@ -115,15 +115,13 @@ private Q_SLOTS:
         const QString marks = bin.path();
         QFile launcher(bin.filePath("xdg-open"));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\n"
-                       "printf '%s\\n' \"$#\" \"$@\" > \"" +
-                       marks.toUtf8() +
-                       "/args.tmp\"\n"
-                       "mv \"" +
-                       marks.toUtf8() + "/args.tmp\" \"" + marks.toUtf8() +
-                       "/args\"\n"
-                       "sleep 5\ntouch \"" +
-                       marks.toUtf8() + "/done\"\n");
+        launcher.write("#!/bin/sh\n"
+                       "exec >/dev/null 2>&1 </dev/null\n"
+                       "marks=$(dirname \"$0\")\n"
+                       "printf '%s\\n' \"$#\" \"$@\" > \"$marks/args.tmp\"\n"
+                       "mv \"$marks/args.tmp\" \"$marks/args\"\n"
+                       "sleep 5\n"
+                       "touch \"$marks/done\"\n");
         launcher.close();
         launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", bin.path().toUtf8() + ":" + qgetenv("PATH"));
