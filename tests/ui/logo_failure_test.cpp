@@ -30,6 +30,13 @@ QByteArray png_bytes() {
     return bytes;
 }
 
+// The system's own words for a file that is not there.
+QString missing_file_reason() {
+    QTemporaryDir directory;
+    QFile missing(directory.filePath("oi.png"));
+    return missing.open(QIODevice::ReadOnly) ? QString() : missing.errorString();
+}
+
 class logo_failure_test : public QObject {
     Q_OBJECT
 
@@ -37,7 +44,7 @@ private Q_SLOTS:
     void one_line_on_standard_output_and_the_window_stays_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << 0 << "No such file or directory";
+        QTest::newRow("missing") << 0 << missing_file_reason();
         QTest::newRow("not a picture") << 1 << "";
         QTest::newRow("a directory") << 2 << "";
         QTest::newRow("truncated PNG") << 3 << "";
@@ -75,11 +82,20 @@ private Q_SLOTS:
         QVERIFY(program.waitForReadyRead(20000));
         QTest::qWait(300);
         QCOMPARE(program.state(), QProcess::Running);
-        program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        // On Windows terminate() asks the windows to close, and a window that is still being
+        // created misses the request: ask again until the program has gone.
+        for (int tries = 0; tries < 40 && program.state() != QProcess::NotRunning; ++tries) {
+            program.terminate();
+            program.waitForFinished(500);
+        }
+        QCOMPARE(program.state(), QProcess::NotRunning);
 
-        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        QString out = QString::fromUtf8(program.readAllStandardOutput());
         qInfo("%s", qPrintable(out.trimmed()));
+#ifdef Q_OS_WIN
+        QVERIFY(out.endsWith("\r\n")); // standard output is a text stream: Windows line ends
+        out.replace("\r\n", "\n");
+#endif
         QVERIFY(out.endsWith('\n'));
         const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);

@@ -110,6 +110,9 @@ private Q_SLOTS:
     }
 
     void a_slow_browser_leaves_the_window_responsive() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in browser is an xdg-open shell script");
+#endif
         // A stand-in xdg-open that records its arguments and then takes its time.
         QTemporaryDir bin;
         const QString marks = bin.path();

@@ -1,0 +1,43 @@
+# Install-time script: copies into the installed program's folder every DLL that its programs
+# and plugins import, directly or through another DLL, from the folders in SEARCH_DIRS; a DLL
+# found in none of them is Windows' own. Import names are matched without regard to case, as
+# Windows does (objdump also reports some of them in lower case).
+#   PROGRAM_DIR   the installed folder of nivra.exe (relative to the install prefix)
+#   SEARCH_DIRS   where the DLLs come from: the cross-built Qt and mingw's runtime
+#   OBJDUMP STRIP the target's binutils
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PROGRAM_DIR}")
+
+set(available "")
+foreach(dir IN LISTS SEARCH_DIRS)
+    file(GLOB dlls "${dir}/*.dll")
+    foreach(dll IN LISTS dlls)
+        get_filename_component(name "${dll}" NAME)
+        string(TOLOWER "${name}" key)
+        if(NOT DEFINED found_${key})
+            set(found_${key} "${dll}")
+        endif()
+    endforeach()
+endforeach()
+
+file(GLOB_RECURSE pending "${root}/*.exe" "${root}/*.dll")
+set(copied "")
+while(pending)
+    list(POP_FRONT pending binary)
+    execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE headers
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+    foreach(import IN LISTS imports)
+        string(REGEX REPLACE "^DLL Name: " "" name "${import}")
+        string(TOLOWER "${name}" key)
+        if(DEFINED found_${key} AND NOT key IN_LIST copied)
+            list(APPEND copied ${key})
+            get_filename_component(file_name "${found_${key}}" NAME)
+            message(STATUS "Runtime DLL: ${file_name}")
+            file(COPY "${found_${key}}" DESTINATION "${root}")
+            # Debian's mingw runtime DLLs carry their debugging symbols (libstdc++: 24 MB).
+            execute_process(COMMAND "${STRIP}" --strip-unneeded "${root}/${file_name}"
+                COMMAND_ERROR_IS_FATAL ANY)
+            list(APPEND pending "${root}/${file_name}")
+        endif()
+    endforeach()
+endwhile()
