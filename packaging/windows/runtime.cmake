@@ -1,10 +1,11 @@
-# Install-time script: copies into the installed program's folder every DLL that its programs
+# Install-time script: strips the installed plugins, and copies into the installed program's folder every DLL that its programs
 # and plugins import, directly or through another DLL, from the folders in SEARCH_DIRS; a DLL
 # found in none of them is Windows' own. Import names are matched without regard to case, as
 # Windows does (objdump also reports some of them in lower case).
 #   PROGRAM_DIR   the installed folder of nivra.exe (relative to the install prefix)
 #   SEARCH_DIRS   where the DLLs come from: the cross-built Qt and mingw's runtime
 #   OBJDUMP STRIP the target's binutils
+cmake_policy(VERSION 3.22)
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PROGRAM_DIR}")
 
 set(available "")
@@ -20,6 +21,10 @@ foreach(dir IN LISTS SEARCH_DIRS)
 endforeach()
 
 file(GLOB_RECURSE pending "${root}/*.exe" "${root}/*.dll")
+file(GLOB_RECURSE plugins "${root}/*.dll")
+foreach(plugin IN LISTS plugins)
+    execute_process(COMMAND "${STRIP}" --strip-unneeded "${plugin}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 set(copied "")
 while(pending)
     list(POP_FRONT pending binary)

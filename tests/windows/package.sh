@@ -1,0 +1,21 @@
+# Shared by the Windows package tests: makes the package with CPack into a scratch folder.
+# Needs CPACK and BUILD (the configured Windows build tree) in the environment.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+title="NIVRA-1 CW Decoder V1.0 by QX7RVB"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+make_package() { # GENERATOR -> path of the package file
+    "$CPACK" -G "$1" --config "$BUILD/CPackConfig.cmake" -B "$work/cpack" >/dev/null
+    ls "$work/cpack"/*-win64.* | grep -i "\.$2\$"
+}
+
+# Unpacks the ZIP into $work/unpacked and prints the program's folder.
+unpack_zip() {
+    local zip
+    zip=$(make_package ZIP zip)
+    mkdir -p "$work/unpacked"
+    (cd "$work/unpacked" && cmake -E tar xf "$zip")
+    ls -d "$work/unpacked"/*/
+}

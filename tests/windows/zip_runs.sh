@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The unpacked ZIP, started under Wine from an unrelated folder: its titled window appears, it
+# writes nothing on standard output (it found the logo in its package), and a close request ends
+# it with status 0. A folder holding an oi.png of its own does not replace the package's; with
+# the package's logo removed, exactly one "Error loading image: " line arrives.
+. "$(dirname "$0")/package.sh"
+probe=$1
+[[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
+folder=$(unpack_zip)
+mkdir "$work/elsewhere" && cd "$work/elsewhere"
+
+run() { # -> the program's standard output, without the probe's own report line
+    local status=0
+    "$probe" "$title" "$WINE" "$folder/nivra.exe" >"$work/out" 2>"$work/err" || status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "FAIL: the window did not appear, or the program did not exit cleanly" >&2
+        cat "$work/out" "$work/err" >&2
+        exit 1
+    fi
+    grep -v '^mapped_ms=' "$work/out" || true
+}
+
+out=$(run)
+[[ -z $out ]] || { echo "FAIL: the packaged program wrote: $out"; exit 1; }
+
+echo "S1 8A4C9B80" >oi.png # not a picture: the program would say so if it read this one
+out=$(run)
+[[ -z $out ]] || { echo "FAIL: the working folder's oi.png replaced the package's: $out"; exit 1; }
+
+rm "$folder/share/nivra/oi.png"
+out=$(run)
+echo "$out"
+lines=$(grep -c '^Error loading image: ' <<<"$out" || true)
+[[ $lines -eq 1 && $(wc -l <<<"$out") -eq 1 ]] ||
+    { echo "FAIL: expected one logo error line without the package's logo"; exit 1; }
