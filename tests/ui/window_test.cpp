@@ -121,8 +121,10 @@ private Q_SLOTS:
         window_fixture f(true);
         QCOMPARE(f.window.root.windowTitle(), "NIVRA-1 CW Decoder V1.0 by QX7RVB");
 #ifdef Q_OS_WIN
-        QEXPECT_FAIL("", "the output area is measured in average character widths, and the "
-                         "Windows default font's average is wider than its digits", Continue);
+        QEXPECT_FAIL("",
+                     "the output area is measured in average character widths, and the "
+                     "Windows default font's average is wider than its digits",
+                     Continue);
 #endif
         QCOMPARE(f.window.root.size(), QSize(430, 700));
         QStringList entries;
