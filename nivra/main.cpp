@@ -4,7 +4,11 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // The program takes no arguments, and the toolkit gets none either, only the program's name:
+    // its own options (-qwindowtitle, -stylesheet, -qwindowgeometry, ...) would change the window.
+    // Its environment variables, such as the platform to run on, still apply.
+    int toolkit_argc = argc > 0 ? 1 : 0;
+    QApplication app(toolkit_argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("net.qx7rvb.Nivra"));
     nivra::main_window window;

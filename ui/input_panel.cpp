@@ -9,10 +9,12 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace nivra {
 namespace {
@@ -23,6 +25,7 @@ constexpr int output_columns = 50;
 QLineEdit* add_entry_row(QGridLayout* grid, int row, const QString& caption) {
     auto* label = new QLabel(caption);
     auto* entry = new QLineEdit;
+    entry->setMaxLength(std::numeric_limits<int>::max()); // a paste of any length is kept whole
     label->setBuddy(entry); // screen readers announce the caption as the entry's name
     // Caption and entry meet in the middle, so that each caption stands next to its field.
     grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -47,16 +50,24 @@ QPlainTextEdit* make_output_area() {
     colours.setColor(QPalette::Text, Qt::black);
     text->setPalette(colours);
 
-    // 15 lines of 50 average characters of the area's own font, plus its frame and margins.
-    // The layout rounds each line up to whole pixels, and the area scrolls unless a pixel is
-    // left below its last full line.
+    // 15 lines of 50 characters of the area's own font, a character being as wide as "0" (the
+    // width of a text area in characters, as CSS's ch unit measures it), plus the frame and the
+    // document's margins. Lines stand on whole pixels.
     const QFontMetricsF metrics(text->font());
-    const int chrome =
-        2 * (text->frameWidth() + static_cast<int>(text->document()->documentMargin()));
-    const auto width = output_columns * metrics.averageCharWidth() + text->cursorWidth();
-    const auto height = output_lines * std::ceil(metrics.lineSpacing()) + 1;
-    text->setFixedSize(static_cast<int>(std::ceil(width)) + chrome,
-                       static_cast<int>(height) + chrome);
+    const int frame = 2 * text->frameWidth();
+    const int margin = static_cast<int>(text->document()->documentMargin());
+    const int line = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    const auto width = output_columns * metrics.horizontalAdvance(QLatin1Char('0'));
+    // The area scrolls unless a pixel is left below its last full line and bottom margin; that
+    // pixel and the margin would show the top of a 16th line, so the text is drawn only down to
+    // the 15th line's bottom, and the area's own white background shows below it.
+    const int shown_height = margin + output_lines * line;
+    text->setFixedSize(static_cast<int>(std::ceil(width)) + text->cursorWidth() + 2 * margin +
+                           frame,
+                       shown_height + margin + 1 + frame);
+    text->viewport()->setMask(QRegion(0, 0, QWIDGETSIZE_MAX, shown_height));
+    text->setBackgroundRole(QPalette::Base);
+    text->setAutoFillBackground(true);
     return text;
 }
 

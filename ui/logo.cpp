@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <pixman.h>
@@ -55,6 +56,19 @@ axis_kernels lanczos_for(int source, int target) {
     return {PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3};
 }
 
+// Lanczos overshoots beside a hard edge, and pixman clamps each channel on its own, so a colour
+// can come out above its alpha: no valid premultiplied pixel, and specks where it is drawn.
+void clamp_to_alpha(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            line[x] = qRgba(std::min(qRed(line[x]), alpha), std::min(qGreen(line[x]), alpha),
+                            std::min(qBlue(line[x]), alpha), alpha);
+        }
+    }
+}
+
 // One pass of pixman's separable-convolution filter. pixman applies the filter as a full 2-D
 // sum of width x height taps a pixel, so each pass changes one axis only and costs 6 taps, not 36.
 QImage resample_pass(const QImage& image, QSize size) {
@@ -90,6 +104,7 @@ QImage resample_pass(const QImage& image, QSize size) {
     pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD); // edges extend, no dark border
     pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
                              size.width(), size.height());
+    clamp_to_alpha(target);
     return target;
 }
 
@@ -127,11 +142,16 @@ void load_logo(main_window& window) {
         report_logo_failure(path, reader.errorString());
         return;
     }
-    const QImage logo = resample_lanczos(picture, logo_size);
+    // Resampled once, straight to the screen's pixels: on a scaled screen the toolkit would
+    // otherwise enlarge the 350 x 300 picture again, and soften it.
+    const qreal ratio = window.root.devicePixelRatioF();
+    const QSize pixels(qRound(logo_size.width() * ratio), qRound(logo_size.height() * ratio));
+    QImage logo = resample_lanczos(picture, pixels);
     if (logo.isNull()) {
         report_logo_failure(path, QStringLiteral("the picture could not be resampled"));
         return;
     }
+    logo.setDevicePixelRatio(ratio);
 
     window.logo_label = new QLabel;
     window.logo_label->setObjectName(QStringLiteral("logo_label"));

@@ -16,13 +16,15 @@ void build_main_window(main_window& window) {
     window.root.setWindowTitle(QStringLiteral("NIVRA-1 CW Decoder V1.0 by QX7RVB"));
     window.root.resize(430, 700);
 
+    // The menu bar is made first, so that it is the window's first child and screen readers
+    // reach it before the logo and the panel, in the order they are seen.
+    add_menu_commands(window);
+
     auto* central = new QWidget(&window.root);
     window.column = new QVBoxLayout(central);
     window.column->setContentsMargins(10, 0, 10, 0);
     window.column->setSpacing(0);
     window.root.setCentralWidget(central);
-
-    add_menu_commands(window);
     load_logo(window);
     build_input_panel(window);
     window.column->addStretch(1); // extra height stays below the panel

@@ -22,3 +22,11 @@ fi
 grep -q 'width=430 height=700 ' "$work/out" || { echo "FAIL: the window is not 430x700"; exit 1; }
 errors=$(grep -c '^Error loading image: ' "$work/out" || true)
 [[ $errors -eq 1 ]] || { echo "FAIL: expected one logo error line, got $errors"; exit 1; }
+
+# The toolkit's own options are not the program's: the title and size stay as they are.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    "$probe" "NIVRA-1 CW Decoder V1.0 by QX7RVB" "$program" -qwindowtitle Hijacked \
+    -qwindowgeometry 200x100+0+0 >"$work/out" 2>"$work/err" || status=$?
+[[ $status -eq 0 ]] || { echo "FAIL: toolkit options changed the window's title"; cat "$work/err"; exit 1; }
+grep -q 'width=430 height=700 ' "$work/out" || { echo "FAIL: toolkit options resized the window"; exit 1; }

@@ -184,6 +184,64 @@ private Q_SLOTS:
         }
     }
 
+    void a_transparent_edge_keeps_every_pixel_valid() {
+        // An opaque disc on a transparent square: the ringing beside its edge must not leave a
+        // colour above its alpha, which premultiplied pixels cannot hold.
+        QImage picture(500, 500, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < 500; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                if ((x - 250) * (x - 250) + (y - 250) * (y - 250) < 200 * 200) {
+                    picture.setPixel(x, y, qRgba(250, 200, 30, 255));
+                }
+            }
+        }
+        for (const QSize size : {logo, QSize(700, 600)}) {
+            const QImage out = nivra::resample_lanczos(picture, size);
+            QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
+            int invalid = 0;
+            for (int y = 0; y < out.height(); ++y) {
+                for (int x = 0; x < out.width(); ++x) {
+                    const QRgb p = out.pixel(x, y);
+                    invalid += std::max({qRed(p), qGreen(p), qBlue(p)}) > qAlpha(p);
+                }
+            }
+            QCOMPARE(invalid, 0);
+        }
+    }
+
+    void sharp_on_a_scaled_screen() {
+        // Run with QT_SCALE_FACTOR=2: the logo is resampled once, to the screen's pixels.
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QImage source = high_frequency_picture(QSize(500, 420));
+        QVERIFY(source.save(directory.filePath("oi.png")));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(directory.path());
+        nivra::main_window window;
+        nivra::build_main_window(window);
+        QDir::setCurrent(previous);
+        if (window.root.devicePixelRatioF() != 2.0) {
+            QSKIP("needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)");
+        }
+        QVERIFY(window.logo_label);
+        const QPixmap shown = window.logo_label->pixmap();
+        QCOMPARE(shown.size(), QSize(700, 600));
+        QCOMPARE(shown.devicePixelRatio(), 2.0);
+        QCOMPARE(window.logo_label->size(), logo);
+
+        const auto reference = reference_lanczos(source, QSize(700, 600));
+        const double ours = mean_difference(shown.toImage(), reference);
+        const double twice = mean_difference(
+            nivra::resample_lanczos(source, logo)
+                .scaled(QSize(700, 600), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            reference);
+        qInfo("mean grey difference from a Lanczos enlargement: ours %.2f, scaled twice %.2f", ours,
+              twice);
+        QVERIFY(ours < twice);
+        QVERIFY2(ours <= 2.0, qPrintable(QString::number(ours)));
+    }
+
     void resource_path_outside_an_installed_tree_is_the_working_directory() {
         QTemporaryDir elsewhere;
         const QString previous = QDir::currentPath();

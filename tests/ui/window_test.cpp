@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -120,12 +121,6 @@ private Q_SLOTS:
     void window_title_size_and_menu_entries() {
         window_fixture f(true);
         QCOMPARE(f.window.root.windowTitle(), "NIVRA-1 CW Decoder V1.0 by QX7RVB");
-#ifdef Q_OS_WIN
-        QEXPECT_FAIL("",
-                     "the output area is measured in average character widths, and the "
-                     "Windows default font's average is wider than its digits",
-                     Continue);
-#endif
         QCOMPARE(f.window.root.size(), QSize(430, 700));
         QStringList entries;
         for (const QAction* action : f.window.menu_bar->actions()) {
@@ -179,8 +174,19 @@ private Q_SLOTS:
         QVERIFY(qAbs(button.center().x() - text.center().x()) <= 1);
 
         QCOMPARE(w.s1_entry->placeholderText(), QString());
-        QCOMPARE(w.s1_entry->maxLength(), 32767); // Qt's default: no limit of ours
         QCOMPARE(w.s1_entry->inputMask(), QString());
+    }
+
+    void entries_take_a_paste_of_any_length() {
+        window_fixture f(false);
+        // Longer than the toolkit's default limit of 32,767 characters.
+        const QString padding(40000, ' ');
+        f.window.s1_entry->insert(padding + "8A4C9B80");
+        f.window.s2_entry->insert("1A2B3C4D" + padding);
+        QCOMPARE(f.window.s1_entry->text().size(), 40008);
+        QCOMPARE(f.window.s2_entry->text().size(), 40008);
+        QTest::mouseClick(f.window.convert_button, Qt::LeftButton);
+        QCOMPARE(f.output(), s1_block + "\n" + s2_block);
     }
 
     void output_area_holds_fifteen_unwrapped_report_lines() {
@@ -200,8 +206,48 @@ private Q_SLOTS:
         QCOMPARE(text->verticalScrollBar()->maximum(), 0); // 15 lines fit
         text->setPlainText(QString("line\n").repeated(15) + "line");
         QVERIFY(text->verticalScrollBar()->maximum() > 0); // a 16th does not
+
+        // Scrolled to the top of a longer text, the 15th line shows whole and no pixel of the
+        // 16th: lines 15 and 16 on, each a colour of their own, are looked for in the picture.
+        text->setPlainText(QString("x\n").repeated(29) + "x");
+        text->verticalScrollBar()->setValue(0);
+        const auto paint_lines = [text](int first, int last, QColor colour) {
+            QTextBlockFormat format;
+            format.setBackground(colour);
+            for (int line = first; line <= last; ++line) {
+                QTextCursor(text->document()->findBlockByNumber(line - 1)).setBlockFormat(format);
+            }
+        };
+        paint_lines(15, 15, Qt::blue);
+        paint_lines(16, 30, Qt::red);
+        const QImage shown = text->grab().toImage();
+        const auto rows_of = [&shown](QColor colour) {
+            int rows = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (shown.pixelColor(x, y) == colour) {
+                        ++rows;
+                        break;
+                    }
+                }
+            }
+            return rows;
+        };
+        QCOMPARE(rows_of(Qt::red), 0);
+        QCOMPARE(rows_of(Qt::blue),
+                 text->cursorRect(QTextCursor(text->document()->begin())).height());
+
         text->setPlainText(QString("word ").repeated(30));
         QVERIFY(text->document()->begin().layout()->lineCount() > 1); // long lines wrap
+    }
+
+    void output_area_is_fifty_digits_wide() {
+        window_fixture f(false);
+        QPlainTextEdit* text = f.window.result_text;
+        text->setPlainText(QString(50, '0'));
+        QCOMPARE(text->document()->begin().layout()->lineCount(), 1);
+        text->setPlainText(QString(51, '0'));
+        QCOMPARE(text->document()->begin().layout()->lineCount(), 2);
     }
 
     void nothing_grows_with_the_window() {
@@ -219,6 +265,25 @@ private Q_SLOTS:
         QCOMPARE(in_column(f.window, f.window.frame).top(), frame_top);
         QVERIFY(qAbs(in_column(f.window, f.window.frame).center().x() - 450) <= 1);
         QVERIFY(qAbs(in_column(f.window, f.window.logo_label).center().x() - 450) <= 1);
+    }
+
+    void screen_readers_read_in_the_visual_order() {
+        window_fixture f(true);
+        const nivra::main_window& w = f.window;
+        // The accessibility tree, depth first, as a screen reader's flat review walks it.
+        const QList<QObject*> wanted{w.menu_bar, w.logo_label,     w.s1_entry,
+                                     w.s2_entry, w.convert_button, w.result_text};
+        QList<QObject*> seen;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (wanted.contains(node->object()) && !seen.contains(node->object())) {
+                seen << node->object();
+            }
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(&f.window.root));
+        QCOMPARE(seen, wanted);
     }
 
     void screen_readers_and_keyboard() {

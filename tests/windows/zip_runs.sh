@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The unpacked ZIP, started under Wine from an unrelated folder: its titled window appears, it
 # writes nothing on standard output (it found the logo in its package), and a close request ends
-# it with status 0. A folder holding an oi.png of its own does not replace the package's; with
+# it with status 0, also when given the toolkit's -qwindowtitle option. A folder holding an oi.png of its own does not replace the package's; with
 # the package's logo removed, exactly one "Error loading image: " line arrives.
 . "$(dirname "$0")/package.sh"
 probe=$1
@@ -9,9 +9,9 @@ probe=$1
 folder=$(unpack_zip)
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 
-run() { # -> the program's standard output, without the probe's own report line
+run() { # [ARGS...] -> the program's standard output, without the probe's own report line
     local status=0
-    "$probe" "$title" "$WINE" "$folder/nivra.exe" >"$work/out" 2>"$work/err" || status=$?
+    "$probe" "$title" "$WINE" "$folder/nivra.exe" "$@" >"$work/out" 2>"$work/err" || status=$?
     if [[ $status -ne 0 ]]; then
         echo "FAIL: the window did not appear, or the program did not exit cleanly" >&2
         cat "$work/out" "$work/err" >&2
@@ -21,6 +21,9 @@ run() { # -> the program's standard output, without the probe's own report line
 }
 
 out=$(run)
+[[ -z $out ]] || { echo "FAIL: the packaged program wrote: $out"; exit 1; }
+
+out=$(run -qwindowtitle Hijacked) # the toolkit's options are not the program's
 [[ -z $out ]] || { echo "FAIL: the packaged program wrote: $out"; exit 1; }
 
 echo "S1 8A4C9B80" >oi.png # not a picture: the program would say so if it read this one
