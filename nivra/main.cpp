@@ -1,9 +1,11 @@
 // The program entry: builds the window and runs the event loop until it is closed.
+#include "nivra/standard_streams.hpp"
 #include "ui/main_window.hpp"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    nivra::make_standard_streams_safe();
     // The program takes no arguments, and the toolkit gets none either, only the program's name:
     // its own options (-qwindowtitle, -stylesheet, -qwindowgeometry, ...) would change the window.
     // Its environment variables, such as the platform to run on, still apply.

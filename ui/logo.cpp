@@ -1,152 +1,216 @@
 #include "ui/logo.hpp"
 
 #include "ui/main_window.hpp"
+#include "ui/resample.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QStringList>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <pixman.h>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace nivra {
 namespace {
 
 constexpr QSize logo_size(350, 300);
 
-void report_logo_failure(const QString& path, const QString& reason) {
+// The path as the file system has it: on POSIX systems its bytes, whatever their encoding.
+QByteArray path_bytes(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native()).toUtf8();
+#else
+    return QByteArray::fromStdString(path.native());
+#endif
+}
+
+void report_logo_failure(const std::filesystem::path& path, const QString& reason) {
     const QByteArray line =
-        QStringLiteral("Error loading image: %1: %2\n").arg(path, reason).toUtf8();
-    std::fputs(line.constData(), stdout);
+        "Error loading image: " + path_bytes(path) + ": " + reason.toUtf8() + "\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
     std::fflush(stdout); // the line must be there while the window is open, even on a pipe
 }
 
-struct pixman_image_deleter {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
-};
-using pixman_image = std::unique_ptr<pixman_image_t, pixman_image_deleter>;
-
-// QImage's premultiplied ARGB32 is pixman's a8r8g8b8: one native-endian 32-bit word a pixel.
-pixman_image wrap(QImage& image) {
-    return pixman_image(pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
-                                                 reinterpret_cast<uint32_t*>(image.bits()),
-                                                 static_cast<int>(image.bytesPerLine())));
+std::filesystem::path program_directory() {
+#ifdef __linux__
+    std::error_code error; // the kernel's own record of the program: bytes, not decoded text
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        return program.parent_path();
+    }
+#endif
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdWString());
 }
 
-// Lanczos-3 on one axis: when enlarging it reconstructs between source pixels; when shrinking
-// it is stretched by the scale so that it also low-passes, as a resampling filter must. An axis
-// that keeps its size is left alone: the kernel is zero at every other whole-pixel offset.
-struct axis_kernels {
-    pixman_kernel_t reconstruct;
-    pixman_kernel_t sample;
-};
-
-axis_kernels lanczos_for(int source, int target) {
-    if (source == target) {
-        return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_IMPULSE}; // one tap of weight 1
+// Opens the logo for reading, or says why it cannot be read. A named pipe would block open()
+// until a writer came, so the file is opened without waiting, and what was opened is then looked
+// at: only a regular file is read.
+std::optional<QString> open_logo_file(const std::filesystem::path& path, QFile& file) {
+#if defined(__unix__) || defined(__APPLE__)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1) {
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
-    if (source < target) {
-        return {PIXMAN_KERNEL_LANCZOS3, PIXMAN_KERNEL_IMPULSE};
+    struct stat status {};
+    const char* kind = nullptr;
+    if (fstat(fd, &status) == -1) {
+        kind = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        kind = "a directory, not a regular file";
+    } else if (S_ISFIFO(status.st_mode)) {
+        kind = "a named pipe (FIFO), not a regular file";
+    } else if (S_ISSOCK(status.st_mode)) {
+        kind = "a socket, not a regular file";
+    } else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        kind = "a device, not a regular file";
+    } else if (!S_ISREG(status.st_mode)) {
+        kind = "not a regular file";
     }
-    return {PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3};
+    if (kind != nullptr || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return kind != nullptr ? QString::fromLocal8Bit(kind) : file.errorString();
+    }
+    return std::nullopt;
+#else
+    file.setFileName(QString::fromStdWString(path.native()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.errorString();
+    }
+    return std::nullopt;
+#endif
 }
 
-// Lanczos overshoots beside a hard edge, and pixman clamps each channel on its own, so a colour
-// can come out above its alpha: no valid premultiplied pixel, and specks where it is drawn.
-void clamp_to_alpha(QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int alpha = qAlpha(line[x]);
-            line[x] = qRgba(std::min(qRed(line[x]), alpha), std::min(qGreen(line[x]), alpha),
-                            std::min(qBlue(line[x]), alpha), alpha);
+// What the image libraries say while a picture is read: kept, not written to standard error.
+QStringList* heard_messages = nullptr;
+
+void keep_message(QtMsgType, const QMessageLogContext&, const QString& message) {
+    heard_messages->append(message.trimmed());
+}
+
+// While it lives, what is written on standard error goes to a scratch file instead (libpng's
+// default error handler prints there itself), and is then handed over.
+class stderr_capture {
+public:
+#if defined(__unix__) || defined(__APPLE__)
+    stderr_capture() : scratch(std::tmpfile()) {
+        std::fflush(stderr);
+        saved = scratch != nullptr ? ::dup(STDERR_FILENO) : -1;
+        if (saved != -1) {
+            ::dup2(fileno(scratch), STDERR_FILENO);
         }
     }
-}
+    ~stderr_capture() {
+        restore();
+        if (scratch != nullptr) {
+            std::fclose(scratch);
+        }
+    }
+    QStringList lines() {
+        restore();
+        QByteArray text;
+        if (scratch != nullptr) {
+            std::rewind(scratch);
+            char chunk[512];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, scratch)) > 0;) {
+                text.append(chunk, static_cast<qsizetype>(n));
+            }
+        }
+        return QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    stderr_capture(const stderr_capture&) = delete;
+    stderr_capture& operator=(const stderr_capture&) = delete;
 
-// One pass of pixman's separable-convolution filter. pixman applies the filter as a full 2-D
-// sum of width x height taps a pixel, so each pass changes one axis only and costs 6 taps, not 36.
-QImage resample_pass(const QImage& image, QSize size) {
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || target.isNull()) {
-        return {};
+private:
+    void restore() {
+        if (saved != -1) {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+            saved = -1;
+        }
     }
-    const pixman_image from = wrap(source);
-    const pixman_image to = wrap(target);
-    if (!from || !to) {
+    std::FILE* scratch;
+    int saved = -1;
+#else
+    QStringList lines() {
         return {};
-    }
+    } // a Windows program has no standard error to guard
+#endif
+};
 
-    const double scale_x = double(source.width()) / size.width();
-    const double scale_y = double(source.height()) / size.height();
-    pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale_x),
-                                pixman_double_to_fixed(scale_y));
-    const auto [reconstruct_x, sample_x] = lanczos_for(source.width(), size.width());
-    const auto [reconstruct_y, sample_y] = lanczos_for(source.height(), size.height());
-    int n_values = 0;
-    const std::unique_ptr<pixman_fixed_t, decltype(&free)> filter(
-        pixman_filter_create_separable_convolution(&n_values, pixman_double_to_fixed(scale_x),
-                                                   pixman_double_to_fixed(scale_y), reconstruct_x,
-                                                   reconstruct_y, sample_x, sample_y, 5, 5),
-        &free);
-    if (!filter || !pixman_image_set_transform(from.get(), &transform) ||
-        !pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, filter.get(),
-                                 n_values)) {
-        return {};
+// Reads the picture, or says why it cannot be read: the reader's words, then the libraries'.
+std::variant<QImage, QString> read_picture(QFile& file) {
+    QStringList messages;
+    heard_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(keep_message);
+    stderr_capture printed;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    const QImage picture = reader.read();
+    const QString error = reader.errorString();
+    messages += printed.lines();
+    qInstallMessageHandler(previous);
+    heard_messages = nullptr;
+    if (!picture.isNull()) {
+        return picture;
     }
-    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD); // edges extend, no dark border
-    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
-                             size.width(), size.height());
-    clamp_to_alpha(target);
-    return target;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit) {
+        return error + QStringLiteral(": the picture is %1 x %2 pixels, over the reader's "
+                                      "allocation limit of %3 MB")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(QImageReader::allocationLimit());
+    }
+    QString reason = error;
+    if (!messages.isEmpty()) {
+        reason += QStringLiteral(" (") + messages.join(QStringLiteral("; ")) + QStringLiteral(")");
+    }
+    return reason;
 }
 
 } // namespace
 
-QString resource_path(const QString& relative_path) {
-    const QDir installed(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/" NIVRA_DATA_DIR_FROM_BIN));
-    const QString directory = installed.exists() ? installed.absolutePath() : QDir::currentPath();
-    return QDir::toNativeSeparators(QDir(directory).filePath(relative_path));
-}
-
-QImage resample_lanczos(const QImage& image, QSize size) {
-    if (image.isNull() || size.isEmpty()) {
-        return {};
-    }
-    if (image.size() == size) {
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    const QImage across = resample_pass(image, QSize(size.width(), image.height()));
-    return across.isNull() ? QImage() : resample_pass(across, size);
+std::filesystem::path resource_path(const std::filesystem::path& relative_path) {
+    std::error_code error;
+    const auto installed = (program_directory() / NIVRA_DATA_DIR_FROM_BIN).lexically_normal();
+    const auto directory = std::filesystem::is_directory(installed, error)
+                               ? installed
+                               : std::filesystem::current_path(error);
+    return (directory / relative_path).make_preferred();
 }
 
 void load_logo(main_window& window) {
-    const QString path = resource_path(QStringLiteral("oi.png"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report_logo_failure(path, file.errorString());
+    const std::filesystem::path path = resource_path("oi.png");
+    QFile file;
+    if (const auto failure = open_logo_file(path, file)) {
+        report_logo_failure(path, *failure);
         return;
     }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        report_logo_failure(path, reader.errorString());
+    const auto read = read_picture(file);
+    if (const auto* failure = std::get_if<QString>(&read)) {
+        report_logo_failure(path, *failure);
         return;
     }
     // Resampled once, straight to the screen's pixels: on a scaled screen the toolkit would
     // otherwise enlarge the 350 x 300 picture again, and soften it.
     const qreal ratio = window.root.devicePixelRatioF();
     const QSize pixels(qRound(logo_size.width() * ratio), qRound(logo_size.height() * ratio));
-    QImage logo = resample_lanczos(picture, pixels);
+    QImage logo = resample_lanczos(std::get<QImage>(read), pixels);
     if (logo.isNull()) {
         report_logo_failure(path, QStringLiteral("the picture could not be resampled"));
         return;

@@ -4,17 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <cstdint>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray png_bytes() {
     QImage picture(200, 200, QImage::Format_RGB32);
@@ -37,40 +38,77 @@ QString missing_file_reason() {
     return missing.open(QIODevice::ReadOnly) ? QString() : missing.errorString();
 }
 
+std::uint32_t png_crc(const QByteArray& bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// A small PNG whose header says 8000 x 6000 pixels: more than the reader may allocate.
+QByteArray oversized_png() {
+    QByteArray png = png_bytes();
+    const qsizetype header = 12; // signature (8), then the IHDR chunk's length (4)
+    QByteArray ihdr = png.mid(header, 4 + 13);
+    qToBigEndian<quint32>(8000, ihdr.data() + 4);
+    qToBigEndian<quint32>(6000, ihdr.data() + 8);
+    char crc[4];
+    qToBigEndian<quint32>(png_crc(ihdr), crc);
+    png.replace(header, ihdr.size(), ihdr);
+    png.replace(header + ihdr.size(), 4, QByteArray(crc, 4));
+    return png;
+}
+
 class logo_failure_test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // What stands at oi.png ("file" with its content, "directory", "fifo" or nothing), and the
+    // end of the description that the line must carry, where the system or reader fixes it.
     void one_line_on_standard_output_and_the_window_stays_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << 0 << missing_file_reason();
-        QTest::newRow("not a picture") << 1 << "";
-        QTest::newRow("a directory") << 2 << "";
-        QTest::newRow("truncated PNG") << 3 << "";
-        QTest::newRow("empty file") << 4 << "";
+        const QByteArray png = png_bytes();
+        QTest::newRow("missing") << "missing" << QByteArray() << missing_file_reason();
+        QTest::newRow("not a picture")
+            << "file" << QByteArray("S1 8A4C9B80 S2 1A2B3C4D\n") << "Unsupported image format";
+        QTest::newRow("truncated PNG") << "file" << png.left(png.size() / 2) << "";
+        QTest::newRow("empty file") << "file" << QByteArray() << "";
+        QTest::newRow("over the allocation limit")
+            << "file" << oversized_png()
+            << "the picture is 8000 x 6000 pixels, over the reader's allocation limit of " +
+                   QString::number(QImageReader::allocationLimit()) + " MB";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a directory")
+            << "directory" << QByteArray() << "a directory, not a regular file";
+        QTest::newRow("a named pipe")
+            << "fifo" << QByteArray() << "a named pipe (FIFO), not a regular file";
+#else
+        QTest::newRow("a directory") << "directory" << QByteArray() << "";
+#endif
     }
     void one_line_on_standard_output_and_the_window_stays() {
-        QFETCH(int, kind);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         QTemporaryDir directory;
+        QVERIFY(directory.isValid());
         const QString logo = directory.filePath("oi.png");
-        switch (kind) {
-        case 1:
-            write_file(logo, "S1 8A4C9B80 S2 1A2B3C4D\n");
-            break;
-        case 2:
+        if (kind == "file") {
+            QFile file(logo);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        } else if (kind == "directory") {
             QVERIFY(QDir(directory.path()).mkdir("oi.png"));
-            break;
-        case 3: {
-            const QByteArray png = png_bytes();
-            write_file(logo, png.left(png.size() / 2));
-        } break;
-        case 4:
-            write_file(logo, {});
-            break;
-        default:
-            break;
+        } else if (kind == "fifo") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(mkfifo(QFile::encodeName(logo).constData(), 0600), 0);
+#endif
         }
 
         QProcess program;
@@ -103,8 +141,12 @@ private Q_SLOTS:
             lines[0].startsWith("Error loading image: " + QDir::toNativeSeparators(logo) + ": "));
         QVERIFY(lines[0].size() > QString("Error loading image: " + logo + ": ").size());
         if (!reason.isEmpty()) {
-            QVERIFY(lines[0].endsWith(reason));
+            QVERIFY2(lines[0].endsWith(reason), qPrintable(lines[0]));
         }
+        // What the image libraries had to say went into the line, not to standard error.
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(!errors.contains("libpng") && !errors.contains("QImageIOHandler"),
+                 qPrintable(errors));
     }
 };
 
