@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace nivra {
 
@@ -46,7 +48,25 @@ void show_how_to_use(QWidget* parent) {
 }
 
 void open_website(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's launcher, started detached (it is nobody's child to reap) with its standard
+    // streams on the null device: whatever it prints, and whether it fails or hangs, nothing of
+    // it reaches the program. Without a launcher nothing happens. (The toolkit's own way prints
+    // a warning then, and lets the launcher write on the program's streams.)
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty()) {
+        return;
+    }
+    QProcess process;
+    process.setProgram(launcher);
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.startDetached();
+#else
+    QDesktopServices::openUrl(url); // the system's own facility, which is silent
+#endif
 }
 
 } // namespace nivra

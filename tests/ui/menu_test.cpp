@@ -12,6 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,10 +58,107 @@ public Q_SLOTS:
     void open(const QUrl& url) { urls << url; }
 };
 
+#ifdef Q_OS_LINUX
+enum path_place { first, only };
+
+// A stand-in xdg-open on PATH, running `script` with $marks set to a folder for the marks it
+// leaves; an empty script means no launcher at all. PATH comes back as it was.
+class stand_in_browser {
+public:
+    stand_in_browser(const QString& script, path_place place = first)
+        : saved_path(qgetenv("PATH")) {
+        if (!folder.isValid()) {
+            return;
+        }
+        if (!script.isEmpty()) {
+            QFile launcher(folder.filePath("xdg-open"));
+            if (!launcher.open(QIODevice::WriteOnly)) {
+                return;
+            }
+            launcher.write("#!/bin/sh\nmarks=$(dirname \"$0\")\n" + script.toUtf8());
+            launcher.close();
+            launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", place == only ? folder.path().toUtf8()
+                                      : folder.path().toUtf8() + ":" + saved_path);
+        made = true;
+    }
+    ~stand_in_browser() { qputenv("PATH", saved_path); }
+    bool ready() const { return made; }
+    QString mark(const QString& name) const { return folder.filePath(name); }
+    QString read(const QString& name) const {
+        QFile file(mark(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir folder;
+    QByteArray saved_path;
+    bool made = false;
+};
+
+// Standard output and error of this process go to a scratch file until finish().
+class stream_capture {
+public:
+    stream_capture() : scratch(std::tmpfile()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (scratch != nullptr) {
+            saved_out = dup(STDOUT_FILENO);
+            saved_err = dup(STDERR_FILENO);
+            dup2(fileno(scratch), STDOUT_FILENO);
+            dup2(fileno(scratch), STDERR_FILENO);
+        }
+    }
+    ~stream_capture() {
+        finish();
+        if (scratch != nullptr) {
+            std::fclose(scratch);
+        }
+    }
+    bool ready() const { return scratch != nullptr; }
+    QByteArray finish() {
+        if (saved_out != -1) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            dup2(saved_out, STDOUT_FILENO);
+            dup2(saved_err, STDERR_FILENO);
+            close(saved_out);
+            close(saved_err);
+            saved_out = saved_err = -1;
+        }
+        QByteArray text;
+        if (scratch != nullptr) {
+            std::rewind(scratch);
+            char chunk[512];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, scratch)) > 0;) {
+                text.append(chunk, qsizetype(n));
+            }
+        }
+        return text;
+    }
+    stream_capture(const stream_capture&) = delete;
+    stream_capture& operator=(const stream_capture&) = delete;
+
+private:
+    std::FILE* scratch;
+    int saved_out = -1;
+    int saved_err = -1;
+};
+#endif
+
 class menu_test : public QObject {
     Q_OBJECT
 
     nivra::main_window window;
+
+    bool window_still_decodes() {
+        window.result_text->clear();
+        window.s1_entry->clear();
+        QTest::keyClicks(window.s1_entry, "8A4C9B80");
+        QTest::mouseClick(window.convert_button, Qt::LeftButton);
+        return window.result_text->toPlainText().startsWith("--- Decoding S1 ---");
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -98,54 +201,67 @@ private Q_SLOTS:
     }
 
     void author_entry_hands_the_address_to_the_browser() {
-        url_recorder recorder;
-        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        QCOMPARE(nivra::author_page_url().scheme(), "https");
+        QVERIFY(nivra::author_page_url().toString().endsWith("/QX7RVB"));
         QAction* action = menu_entry(window, "QX7RVB");
         QVERIFY(action);
+#ifdef Q_OS_LINUX
+        stand_in_browser browser("printf '%s\\n' \"$#\" \"$@\" > \"$marks/args.tmp\"\n"
+                                 "mv \"$marks/args.tmp\" \"$marks/args\"\n");
+        QVERIFY(browser.ready());
+        action->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("args")), 4000);
+        QCOMPARE(browser.read("args"),
+                 "1\n" + nivra::author_page_url().toString(QUrl::FullyEncoded) + "\n");
+#else
+        url_recorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
         action->trigger();
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(recorder.urls, QList<QUrl>{nivra::author_page_url()});
-        QCOMPARE(nivra::author_page_url().scheme(), "https");
-        QVERIFY(nivra::author_page_url().toString().endsWith("/QX7RVB"));
-    }
-
-    void a_slow_browser_leaves_the_window_responsive() {
-#ifndef Q_OS_UNIX
-        QSKIP("the stand-in browser is an xdg-open shell script");
 #endif
-        // A stand-in xdg-open that records its arguments and then takes its time.
-        QTemporaryDir bin;
-        const QString marks = bin.path();
-        QFile launcher(bin.filePath("xdg-open"));
-        QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\n"
-                       "exec >/dev/null 2>&1 </dev/null\n"
-                       "marks=$(dirname \"$0\")\n"
-                       "printf '%s\\n' \"$#\" \"$@\" > \"$marks/args.tmp\"\n"
-                       "mv \"$marks/args.tmp\" \"$marks/args\"\n"
-                       "sleep 5\n"
-                       "touch \"$marks/done\"\n");
-        launcher.close();
-        launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", bin.path().toUtf8() + ":" + qgetenv("PATH"));
-        qunsetenv("BROWSER");
-        qunsetenv("DEFAULT_BROWSER");
-
-        nivra::open_website(nivra::author_page_url());
-        QVERIFY(!QFile::exists(marks + "/done")); // returned without waiting for the browser
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marks + "/args"), 4000);
-        QFile args(marks + "/args");
-        QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(args.readAll()),
-                 "1\n" + nivra::author_page_url().toString(QUrl::FullyEncoded) + "\n");
-        QVERIFY(!QFile::exists(marks + "/done"));
-        // The window still handles input while the browser is starting.
-        window.result_text->clear();
-        window.s1_entry->clear();
-        QTest::keyClicks(window.s1_entry, "8A4C9B80");
-        QTest::mouseClick(window.convert_button, Qt::LeftButton);
-        QVERIFY(window.result_text->toPlainText().startsWith("--- Decoding S1 ---"));
     }
+
+#ifdef Q_OS_LINUX
+    void a_slow_browser_leaves_the_window_responsive() {
+        stand_in_browser browser("touch \"$marks/started\"\nsleep 5\ntouch \"$marks/done\"\n");
+        QVERIFY(browser.ready());
+        nivra::open_website(nivra::author_page_url());
+        QVERIFY(!QFile::exists(browser.mark("done"))); // returned without waiting
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("started")), 4000);
+        QVERIFY(!QFile::exists(browser.mark("done")));
+        QVERIFY(window_still_decodes());
+    }
+
+    void a_missing_or_failing_browser_leaves_no_trace_data() {
+        QTest::addColumn<QString>("launcher"); // the stand-in's script, or none at all
+        QTest::newRow("no launcher") << QString();
+        QTest::newRow("a launcher that complains and fails")
+            << "echo 'xdg-open: no method available' >&2\necho 'opening...'\n"
+               "touch \"$marks/done\"\nexit 3\n";
+    }
+    void a_missing_or_failing_browser_leaves_no_trace() {
+        QFETCH(QString, launcher);
+        stand_in_browser browser(launcher, launcher.isEmpty() ? only : first);
+        QVERIFY(browser.ready());
+        {
+            stream_capture streams;
+            QVERIFY(streams.ready());
+            nivra::open_website(nivra::author_page_url());
+            if (launcher.isEmpty()) {
+                QTest::qWait(500);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("done")), 4000);
+                QTest::qWait(200); // the launcher's exit
+            }
+            const QByteArray printed = streams.finish();
+            QVERIFY2(printed.isEmpty(), printed.constData());
+        }
+        int status = 0;
+        QVERIFY(waitpid(-1, &status, WNOHANG) <= 0); // no child left for us to reap
+        QVERIFY(window_still_decodes());
+    }
+#endif
 };
 
 } // namespace
