@@ -17,7 +17,10 @@
 #include <system_error>
 #include <variant>
 
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef _WIN32
+#include <QDir>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,16 +103,54 @@ void keep_message(QtMsgType, const QMessageLogContext&, const QString& message) 
     heard_messages->append(message.trimmed());
 }
 
+#ifdef _WIN32
+int dup_descriptor(int fd) {
+    return _dup(fd);
+}
+int dup_descriptor_to(int fd, int to) {
+    return _dup2(fd, to);
+}
+int close_descriptor(int fd) {
+    return _close(fd);
+}
+int descriptor_of(std::FILE* file) {
+    return _fileno(file);
+}
+// A scratch file in the user's temporary folder, deleted once closed (the C runtime's tmpfile()
+// would want the root of the drive).
+std::FILE* scratch_file() {
+    const QString name = QDir::toNativeSeparators(
+        QDir::tempPath() +
+        QStringLiteral("/nivra-%1-stderr.txt").arg(QCoreApplication::applicationPid()));
+    return _wfopen(reinterpret_cast<const wchar_t*>(name.utf16()), L"w+bD");
+}
+#else
+int dup_descriptor(int fd) {
+    return ::dup(fd);
+}
+int dup_descriptor_to(int fd, int to) {
+    return ::dup2(fd, to);
+}
+int close_descriptor(int fd) {
+    return ::close(fd);
+}
+int descriptor_of(std::FILE* file) {
+    return fileno(file);
+}
+std::FILE* scratch_file() {
+    return std::tmpfile();
+}
+#endif
+
 // While it lives, what is written on standard error goes to a scratch file instead (libpng's
 // default error handler prints there itself), and is then handed over.
 class stderr_capture {
 public:
-#if defined(__unix__) || defined(__APPLE__)
-    stderr_capture() : scratch(std::tmpfile()) {
+    stderr_capture() : scratch(scratch_file()) {
         std::fflush(stderr);
-        saved = scratch != nullptr ? ::dup(STDERR_FILENO) : -1;
+        saved = scratch != nullptr ? dup_descriptor(2) : -1;
         if (saved != -1) {
-            ::dup2(fileno(scratch), STDERR_FILENO);
+            dup_descriptor_to(descriptor_of(scratch), 2);
         }
     }
     ~stderr_capture() {
@@ -128,7 +169,13 @@ public:
                 text.append(chunk, static_cast<qsizetype>(n));
             }
         }
-        return QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines;
+        for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty()) {
+                lines << line.trimmed();
+            }
+        }
+        return lines;
     }
     stderr_capture(const stderr_capture&) = delete;
     stderr_capture& operator=(const stderr_capture&) = delete;
@@ -137,18 +184,13 @@ private:
     void restore() {
         if (saved != -1) {
             std::fflush(stderr);
-            ::dup2(saved, STDERR_FILENO);
-            ::close(saved);
+            dup_descriptor_to(saved, 2);
+            close_descriptor(saved);
             saved = -1;
         }
     }
     std::FILE* scratch;
     int saved = -1;
-#else
-    QStringList lines() {
-        return {};
-    } // a Windows program has no standard error to guard
-#endif
 };
 
 // Reads the picture, or says why it cannot be read: the reader's words, then the libraries'.

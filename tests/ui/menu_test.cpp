@@ -79,8 +79,8 @@ public:
             launcher.close();
             launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
         }
-        qputenv("PATH", place == only ? folder.path().toUtf8()
-                                      : folder.path().toUtf8() + ":" + saved_path);
+        qputenv("PATH",
+                place == only ? folder.path().toUtf8() : folder.path().toUtf8() + ":" + saved_path);
         made = true;
     }
     ~stand_in_browser() { qputenv("PATH", saved_path); }
