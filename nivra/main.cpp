@@ -1,5 +1,6 @@
 // The program entry: builds the window and runs the event loop until it is closed.
 #include "nivra/standard_streams.hpp"
+#include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char* argv[]) {
     int toolkit_argc = argc > 0 ? 1 : 0;
     QApplication app(toolkit_argc, argv);
     // Lets the desktop match the window to its entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("net.qx7rvb.Nivra"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(nivra::build_config::application_id));
     nivra::main_window window;
     nivra::build_main_window(window);
     window.root.show();

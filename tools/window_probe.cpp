@@ -8,6 +8,7 @@
 // Exits 0 when the window appeared, the program was still running a second later, and it
 // exited with status 0 once asked to close.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +34,10 @@ template <typename T> using reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t atom(xcb_connection_t* x, const char* name) {
     reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr),
+        xcb_intern_atom_reply(
+            x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 std::string property_text(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property) {

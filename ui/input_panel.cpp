@@ -12,7 +12,6 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
@@ -73,10 +72,10 @@ QPlainTextEdit* make_output_area() {
 
 } // namespace
 
-void build_input_panel(main_window& window) {
-    window.frame = new QWidget;
-    window.frame->setObjectName(QStringLiteral("frame"));
-    auto* grid = new QGridLayout(window.frame);
+QWidget* build_input_panel(main_window& window) {
+    auto* frame = new QWidget;
+    frame->setObjectName(QStringLiteral("frame"));
+    auto* grid = new QGridLayout(frame);
     // 5 px around every cell: 5 to the panel's edge, 10 between neighbouring cells.
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setSpacing(10);
@@ -92,19 +91,14 @@ void build_input_panel(main_window& window) {
     // Tab reaches the button, but a click leaves the keyboard focus in the entry being typed in.
     window.convert_button->setFocusPolicy(Qt::TabFocus);
     grid->addWidget(window.convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
-    QObject::connect(window.convert_button, &QPushButton::clicked,
-                     [&window] { convert_telemetry(window); });
 
     window.result_text = make_output_area();
     grid->addWidget(window.result_text, 3, 0, 1, 2);
 
-    window.column->addSpacing(10);
-    window.column->addWidget(window.frame, 0, Qt::AlignHCenter);
-    window.column->addSpacing(10);
-
     QWidget::setTabOrder(window.s1_entry, window.s2_entry);
     QWidget::setTabOrder(window.s2_entry, window.convert_button);
     QWidget::setTabOrder(window.convert_button, window.result_text);
+    return frame;
 }
 
 } // namespace nivra

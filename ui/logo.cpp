@@ -1,6 +1,6 @@
 #include "ui/logo.hpp"
 
-#include "ui/main_window.hpp"
+#include "ui/build_config.hpp"
 #include "ui/resample.hpp"
 
 #include <QCoreApplication>
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStringList>
-#include <QVBoxLayout>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -229,44 +228,43 @@ std::variant<QImage, QString> read_picture(QFile& file) {
 
 std::filesystem::path resource_path(const std::filesystem::path& relative_path) {
     std::error_code error;
-    const auto installed = (program_directory() / NIVRA_DATA_DIR_FROM_BIN).lexically_normal();
+    const auto installed =
+        (program_directory() / build_config::data_dir_from_program).lexically_normal();
     const auto directory = std::filesystem::is_directory(installed, error)
                                ? installed
                                : std::filesystem::current_path(error);
     return (directory / relative_path).make_preferred();
 }
 
-void load_logo(main_window& window) {
+QLabel* load_logo(qreal device_pixel_ratio) {
     const std::filesystem::path path = resource_path("oi.png");
     QFile file;
     if (const auto failure = open_logo_file(path, file)) {
         report_logo_failure(path, *failure);
-        return;
+        return nullptr;
     }
     const auto read = read_picture(file);
     if (const auto* failure = std::get_if<QString>(&read)) {
         report_logo_failure(path, *failure);
-        return;
+        return nullptr;
     }
     // Resampled once, straight to the screen's pixels: on a scaled screen the toolkit would
     // otherwise enlarge the 350 x 300 picture again, and soften it.
-    const qreal ratio = window.root.devicePixelRatioF();
-    const QSize pixels(qRound(logo_size.width() * ratio), qRound(logo_size.height() * ratio));
+    const QSize pixels(qRound(logo_size.width() * device_pixel_ratio),
+                       qRound(logo_size.height() * device_pixel_ratio));
     QImage logo = resample_lanczos(std::get<QImage>(read), pixels);
     if (logo.isNull()) {
         report_logo_failure(path, QStringLiteral("the picture could not be resampled"));
-        return;
+        return nullptr;
     }
-    logo.setDevicePixelRatio(ratio);
+    logo.setDevicePixelRatio(device_pixel_ratio);
 
-    window.logo_label = new QLabel;
-    window.logo_label->setObjectName(QStringLiteral("logo_label"));
-    window.logo_label->setAccessibleName(QStringLiteral("NIVRA-1 logo"));
-    window.logo_label->setPixmap(QPixmap::fromImage(logo));
-    window.logo_label->setFixedSize(logo_size);
-    window.column->addSpacing(10);
-    window.column->addWidget(window.logo_label, 0, Qt::AlignHCenter);
-    window.column->addSpacing(10);
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("logo_label"));
+    label->setAccessibleName(QStringLiteral("NIVRA-1 logo"));
+    label->setPixmap(QPixmap::fromImage(logo));
+    label->setFixedSize(logo_size);
+    return label;
 }
 
 } // namespace nivra

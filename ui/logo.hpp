@@ -1,11 +1,12 @@
 // The logo at the top of the window, and where the program finds its data files.
 #pragma once
 
+#include <QtGlobal>
 #include <filesystem>
 
-namespace nivra {
+class QLabel;
 
-struct main_window;
+namespace nivra {
 
 // The data directory of the installed tree (<prefix>/share/nivra beside <prefix>/bin, or
 // share/nivra beside the program on Windows), or the current working directory when the program
@@ -13,8 +14,9 @@ struct main_window;
 // are the file system's own: on POSIX systems, bytes in any encoding.
 std::filesystem::path resource_path(const std::filesystem::path& relative_path);
 
-// Shows oi.png at the top of the window, 350 x 300; on failure writes one line
-// "Error loading image: ..." to standard output and leaves logo_label null.
-void load_logo(main_window& window);
+// The label that shows oi.png at 350 x 300, its picture resampled for a screen of that many
+// device pixels per pixel; or, when the picture cannot be shown, nothing, after one line
+// "Error loading image: ..." on standard output.
+QLabel* load_logo(qreal device_pixel_ratio);
 
 } // namespace nivra

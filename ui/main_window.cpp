@@ -1,33 +1,49 @@
 #include "ui/main_window.hpp"
 
 #include "decoder/report.hpp"
+#include "ui/build_config.hpp"
 #include "ui/input_panel.hpp"
 #include "ui/logo.hpp"
 #include "ui/menu_commands.hpp"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace nivra {
 
 void build_main_window(main_window& window) {
-    window.root.setWindowTitle(QStringLiteral("NIVRA-1 CW Decoder V1.0 by QX7RVB"));
-    window.root.resize(430, 700);
+    window.root.setWindowTitle(QString::fromUtf8(build_config::window_title));
+    window.root.resize(build_config::window_width, build_config::window_height);
 
     // The menu bar is made first, so that it is the window's first child and screen readers
     // reach it before the logo and the panel, in the order they are seen.
     add_menu_commands(window);
 
+    // The column, top to bottom: 10 px, the logo, 10 px, then 10 px, the panel, 10 px (each
+    // keeps 10 px above and below it), each centred; any extra height stays below the panel.
     auto* central = new QWidget(&window.root);
-    window.column = new QVBoxLayout(central);
-    window.column->setContentsMargins(10, 0, 10, 0);
-    window.column->setSpacing(0);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(10, 0, 10, 0);
+    column->setSpacing(0);
+    window.logo_label = load_logo(window.root.devicePixelRatioF());
+    if (window.logo_label != nullptr) {
+        column->addSpacing(10);
+        column->addWidget(window.logo_label, 0, Qt::AlignHCenter);
+        column->addSpacing(10);
+    }
+    window.frame = build_input_panel(window);
+    column->addSpacing(10);
+    column->addWidget(window.frame, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    column->addStretch(1);
     window.root.setCentralWidget(central);
-    load_logo(window);
-    build_input_panel(window);
-    window.column->addStretch(1); // extra height stays below the panel
+
+    QObject::connect(window.convert_button, &QPushButton::clicked,
+                     [&window] { convert_telemetry(window); });
 }
 
 void convert_telemetry(main_window& window) {

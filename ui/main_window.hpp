@@ -8,7 +8,6 @@ class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace nivra {
@@ -16,7 +15,6 @@ namespace nivra {
 // Created once at start-up; the window owns every widget, the actions reach them from here.
 struct main_window {
     QMainWindow root;
-    QVBoxLayout* column = nullptr; // logo and panel, stacked from the top, centred
     QMenuBar* menu_bar = nullptr;
     QLabel* logo_label = nullptr; // stays null when the logo could not be loaded
     QWidget* frame = nullptr;
@@ -26,7 +24,8 @@ struct main_window {
     QPlainTextEdit* result_text = nullptr;
 };
 
-// Start-up: title and size, menu bar, logo, input panel. Shows nothing yet.
+// Start-up: title and size, menu bar, then the column of logo and input panel, and the Decode
+// action wired. Shows nothing yet.
 void build_main_window(main_window& window);
 
 // Replaces the output area's text with the report for the two entries.

@@ -1,5 +1,6 @@
 #include "ui/menu_commands.hpp"
 
+#include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 
 #include <QDesktopServices>
@@ -11,7 +12,7 @@
 namespace nivra {
 
 QUrl author_page_url() {
-    return QUrl(QStringLiteral(NIVRA_AUTHOR_PAGE_URL));
+    return QUrl(QString::fromUtf8(build_config::author_page_url));
 }
 
 void add_menu_commands(main_window& window) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <random>
 
+// GCC and Clang's 128-bit integers, outside ISO C++: exact enough for any double here.
+__extension__ typedef unsigned __int128 uint128;
+
 namespace {
 
 using nivra::round_decimals;
@@ -20,12 +23,12 @@ double exact_round(double v, int decimals) {
     for (int i = 0; i < decimals; ++i) {
         scale *= 10;
     }
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
-    unsigned __int128 quotient = scaled;
+    const uint128 scaled = static_cast<uint128>(mantissa) * scale;
+    uint128 quotient = scaled;
     if (shift > 0) {
         quotient = scaled >> shift;
-        const unsigned __int128 remainder = scaled - (quotient << shift);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        const uint128 remainder = scaled - (quotient << shift);
+        const uint128 half = static_cast<uint128>(1) << (shift - 1);
         if (remainder > half || (remainder == half && (quotient & 1) != 0)) {
             ++quotient;
         }

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The .deb carries the program, its logo and its desktop entry, and depends on Qt Widgets.
 set -euo pipefail
-cpack=$1
-build=$2
+. "$1"
+cpack=$2
+build=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(ls "$work"/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/nivra ./usr/share/nivra/oi.png ./usr/share/applications/net.qx7rvb.Nivra.desktop \
-    ./usr/share/icons/hicolor/48x48/apps/net.qx7rvb.Nivra.png; do
+for file in ./usr/bin/nivra ./usr/share/nivra/oi.png ./usr/share/applications/$nivra_app_id.desktop \
+    ./usr/share/icons/hicolor/48x48/apps/$nivra_app_id.png; do
     grep -qF " $file" <<<"$contents" || { echo "FAIL: $file missing from $deb"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -3,21 +3,21 @@
 # error closed, with standard output a pipe whose reader has gone, with oi.png a named pipe, and
 # from a folder whose name is not valid UTF-8. Each time its window appears, it is alive a second
 # later and a close request ends it with status 0; where standard output works it holds exactly
-# the one line it should. Run under an X server (DISPLAY).
+# the one line it should.
 set -euo pipefail
-probe=$1
-program=$2
-logo=$3
+. "$1"
+probe=$2
+program=$3
+logo=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-title="NIVRA-1 CW Decoder V1.0 by QX7RVB"
 failures=0
 
 check() { # NAME FOLDER LAUNCH... (LAUNCH: a bash command line run with $0 = the program)
     local name=$1 folder=$2 status=0
     shift 2
-    (cd "$folder" && "$probe" "$title" bash -c "$*" "$program") >"$work/out" 2>"$work/err" ||
-        status=$?
+    (cd "$folder" && xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" bash -c "$*" "$program") \
+        >"$work/out" 2>"$work/err" || status=$?
     grep -v '^mapped_ms=' "$work/out" >"$work/lines" || true
     if [[ $status -ne 0 ]]; then
         echo "FAIL: $name: the window did not appear, or the program did not exit cleanly"

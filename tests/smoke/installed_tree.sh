@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # The installed tree, moved to another prefix and started from an unrelated folder, finds and
-# shows its logo; its desktop entry and metainfo validate.
+# shows its logo; its desktop entry and metainfo validate, strictly, and name the build's home
+# page.
 set -euo pipefail
-cmake=$1
-build=$2
-probe=$3
+. "$1"
+cmake=$2
+build=$3
+probe=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
-desktop-file-validate "$work/moved/share/applications/net.qx7rvb.Nivra.desktop"
-appstreamcli validate --no-net --pedantic "$work/moved/share/metainfo/net.qx7rvb.Nivra.metainfo.xml" >/dev/null \
-    || appstreamcli validate --no-net "$work/moved/share/metainfo/net.qx7rvb.Nivra.metainfo.xml"
+metainfo=$work/moved/share/metainfo/$nivra_app_id.metainfo.xml
+desktop-file-validate "$work/moved/share/applications/$nivra_app_id.desktop"
+appstreamcli validate --no-net --pedantic "$metainfo"
+grep -qF "<url type=\"homepage\">$nivra_author_page_url</url>" "$metainfo" ||
+    { echo "FAIL: the metainfo does not give the home page $nivra_author_page_url"; exit 1; }
 
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    "$probe" "NIVRA-1 CW Decoder V1.0 by QX7RVB" "$work/moved/bin/nivra" >"$work/out" 2>"$work/err" || status=$?
+xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" "$work/moved/bin/nivra" >"$work/out" \
+    2>"$work/err" || status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || { echo "FAIL: the installed program did not run"; cat "$work/err"; exit 1; }
 if grep -q '^Error loading image: ' "$work/out"; then

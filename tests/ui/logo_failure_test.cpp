@@ -35,7 +35,10 @@ QByteArray png_bytes() {
 QString missing_file_reason() {
     QTemporaryDir directory;
     QFile missing(directory.filePath("oi.png"));
-    return missing.open(QIODevice::ReadOnly) ? QString() : missing.errorString();
+    if (!directory.isValid() || missing.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("(no empty folder to ask in)"); // matches no line: the row fails
+    }
+    return missing.errorString();
 }
 
 std::uint32_t png_crc(const QByteArray& bytes) {

@@ -122,6 +122,7 @@ private Q_SLOTS:
 
     void a_jpeg_named_oi_png_is_shown() {
         QTemporaryDir directory;
+        QVERIFY(directory.isValid());
         QVERIFY(edge_picture(QSize(64, 48)).save(directory.filePath("oi.png"), "JPEG"));
         const QString previous = QDir::currentPath();
         QDir::setCurrent(directory.path());

@@ -31,6 +31,8 @@ QAction* menu_entry(const nivra::main_window& window, const QString& label) {
 }
 
 struct box_seen {
+    bool shown = false;
+    QMessageBox::StandardButtons standard_buttons;
     QString title;
     QString text;
     int buttons = 0;
@@ -38,15 +40,26 @@ struct box_seen {
     QWidget* parent = nullptr;
 };
 
-// Presses OK on the modal box once it is up, and records what it showed.
+// Presses OK on the modal box once it is up, and records what it showed for the test to check;
+// a box without OK is closed all the same, so that the test goes on to fail.
 void close_box_when_shown(box_seen& seen) {
     QTimer::singleShot(0, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seen = {box->windowTitle(), box->text(), int(box->buttons().size()), box->isModal(),
+        if (box == nullptr) {
+            return;
+        }
+        seen = {true,
+                box->standardButtons(),
+                box->windowTitle(),
+                box->text(),
+                int(box->buttons().size()),
+                box->isModal(),
                 box->parentWidget()};
-        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            box->done(0);
+        }
     });
 }
 
@@ -191,6 +204,8 @@ private Q_SLOTS:
         QAction* action = menu_entry(window, entry);
         QVERIFY(action);
         action->trigger(); // returns once OK is pressed
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.standard_buttons, QMessageBox::Ok);
         QCOMPARE(seen.title, entry);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.buttons, 1);

@@ -30,22 +30,29 @@ const QString s2_block = QStringLiteral("--- Decoding S2 ---\n"
                                         "SC-X (Solar Cell Output Current): 300.8 mA\n");
 const QString error_line = QStringLiteral("Error: Please enter valid HEX values for S1 or S2.");
 
-// Builds the window in a working directory that holds a logo or not.
+// Builds the window in a working directory that holds a logo or not. Each test checks `ready`
+// first: a failure in a constructor could not stop the test.
 struct window_fixture {
     QTemporaryDir directory;
     QString previous = QDir::currentPath();
     nivra::main_window window;
+    bool ready = false;
 
     explicit window_fixture(bool with_logo) {
+        if (!directory.isValid()) {
+            return;
+        }
         if (with_logo) {
             QImage picture(64, 64, QImage::Format_RGB32);
             picture.fill(Qt::darkBlue);
-            picture.save(directory.filePath(QStringLiteral("oi.png")));
+            if (!picture.save(directory.filePath(QStringLiteral("oi.png")))) {
+                return;
+            }
         }
         QDir::setCurrent(directory.path());
         nivra::build_main_window(window);
         window.root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        ready = QTest::qWaitForWindowExposed(&window.root);
     }
     ~window_fixture() { QDir::setCurrent(previous); }
 
@@ -90,6 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, s2);
         QFETCH(QString, report);
         window_fixture f(false);
+        QVERIFY(f.ready);
         f.decode(s1, s2);
         QCOMPARE(f.output(), report);
         QCOMPARE(f.window.s1_entry->text(), s1); // never rewritten in normalized form
@@ -98,6 +106,7 @@ private Q_SLOTS:
 
     void decode_replaces_what_the_area_held() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         f.decode("8A4C9B80", "");
         QTest::mouseClick(f.window.convert_button, Qt::LeftButton);
         QCOMPARE(f.output(), s1_block);
@@ -111,6 +120,7 @@ private Q_SLOTS:
 
     void return_in_an_entry_does_not_decode() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         QTest::keyClicks(f.window.s1_entry, "8A4C9B80");
         QTest::keyClick(f.window.s1_entry, Qt::Key_Return);
         QTest::keyClicks(f.window.s2_entry, "1A2B3C4D");
@@ -120,6 +130,7 @@ private Q_SLOTS:
 
     void window_title_size_and_menu_entries() {
         window_fixture f(true);
+        QVERIFY(f.ready);
         QCOMPARE(f.window.root.windowTitle(), "NIVRA-1 CW Decoder V1.0 by QX7RVB");
         QCOMPARE(f.window.root.size(), QSize(430, 700));
         QStringList entries;
@@ -139,6 +150,7 @@ private Q_SLOTS:
     void logo_then_panel_stacked_from_the_top() {
         QFETCH(bool, with_logo);
         window_fixture f(with_logo);
+        QVERIFY(f.ready);
         const int column_width = f.window.root.centralWidget()->width();
         const QRect frame = in_column(f.window, f.window.frame);
         int panel_top = 10;
@@ -158,6 +170,7 @@ private Q_SLOTS:
 
     void panel_grid_order_and_spacing() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         const QRect s1 = w.s1_entry->geometry();
         const QRect s2 = w.s2_entry->geometry();
@@ -179,6 +192,7 @@ private Q_SLOTS:
 
     void entries_take_a_paste_of_any_length() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         // Longer than the toolkit's default limit of 32,767 characters.
         const QString padding(40000, ' ');
         f.window.s1_entry->insert(padding + "8A4C9B80");
@@ -191,6 +205,7 @@ private Q_SLOTS:
 
     void output_area_holds_fifteen_unwrapped_report_lines() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         QPlainTextEdit* text = f.window.result_text;
         QVERIFY(!text->isReadOnly());
         QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
@@ -243,6 +258,7 @@ private Q_SLOTS:
 
     void output_area_is_fifty_digits_wide() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         QPlainTextEdit* text = f.window.result_text;
         text->setPlainText(QString(50, '0'));
         QCOMPARE(text->document()->begin().layout()->lineCount(), 1);
@@ -252,6 +268,7 @@ private Q_SLOTS:
 
     void nothing_grows_with_the_window() {
         window_fixture f(true);
+        QVERIFY(f.ready);
         const QSize frame = f.window.frame->size();
         const QSize text = f.window.result_text->size();
         const QSize entry = f.window.s1_entry->size();
@@ -269,6 +286,7 @@ private Q_SLOTS:
 
     void screen_readers_read_in_the_visual_order() {
         window_fixture f(true);
+        QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         // The accessibility tree, depth first, as a screen reader's flat review walks it.
         const QList<QObject*> wanted{w.menu_bar, w.logo_label,     w.s1_entry,
@@ -288,6 +306,7 @@ private Q_SLOTS:
 
     void screen_readers_and_keyboard() {
         window_fixture f(false);
+        QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         const auto name = [](QWidget* widget) {
             return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);

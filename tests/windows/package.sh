@@ -3,7 +3,8 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-title="NIVRA-1 CW Decoder V1.0 by QX7RVB"
+. "$BUILD/program_values.sh"
+title=$nivra_title
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 make_package() { # GENERATOR -> path of the package file
