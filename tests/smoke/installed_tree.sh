@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The installed tree, moved to another prefix and started from an unrelated folder, finds and
-# shows its logo; its desktop entry and metainfo validate, strictly, and name the build's home
-# page.
+# The installed tree, moved to another prefix (under a folder whose name is not valid UTF-8) and
+# started from an unrelated folder, finds and shows its logo; its desktop entry and metainfo
+# validate, strictly, and name the build's home page.
 set -euo pipefail
 . "$1"
 cmake=$2
@@ -11,16 +11,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build" --prefix "$work/first" >/dev/null
-mv "$work/first" "$work/moved"
-metainfo=$work/moved/share/metainfo/$nivra_app_id.metainfo.xml
-desktop-file-validate "$work/moved/share/applications/$nivra_app_id.desktop"
+moved=$work/$'caf\xe9'/moved
+mkdir "$(dirname "$moved")"
+mv "$work/first" "$moved"
+metainfo=$moved/share/metainfo/$nivra_app_id.metainfo.xml
+desktop-file-validate "$moved/share/applications/$nivra_app_id.desktop"
 appstreamcli validate --no-net --pedantic "$metainfo"
 grep -qF "<url type=\"homepage\">$nivra_author_page_url</url>" "$metainfo" ||
     { echo "FAIL: the metainfo does not give the home page $nivra_author_page_url"; exit 1; }
 
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 status=0
-xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" "$work/moved/bin/nivra" >"$work/out" \
+xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" "$moved/bin/nivra" >"$work/out" \
     2>"$work/err" || status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || { echo "FAIL: the installed program did not run"; cat "$work/err"; exit 1; }
