@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program started as careless shells and file systems start it: with standard output or
 # error closed, with standard output a pipe whose reader has gone, with oi.png a named pipe, and
-# from a folder whose name is not valid UTF-8. Each time its window appears, it is alive a second
+# from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window appears, it is alive a second
 # later and a close request ends it with status 0; where standard output works it holds exactly
 # the one line it should.
 set -euo pipefail
@@ -18,7 +18,7 @@ check() { # NAME FOLDER LAUNCH... (LAUNCH: a bash command line run with $0 = the
     shift 2
     (cd "$folder" && xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" bash -c "$*" "$program") \
         >"$work/out" 2>"$work/err" || status=$?
-    grep -v '^mapped_ms=' "$work/out" >"$work/lines" || true
+    grep -av '^mapped_ms=' "$work/out" >"$work/lines" || true
     if [[ $status -ne 0 ]]; then
         echo "FAIL: $name: the window did not appear, or the program did not exit cleanly"
         cat "$work/out" "$work/err"
@@ -28,7 +28,7 @@ check() { # NAME FOLDER LAUNCH... (LAUNCH: a bash command line run with $0 = the
 expect_lines() { # NAME COUNT [TEXT]
     local count
     count=$(wc -l <"$work/lines")
-    if [[ $count -ne $2 ]] || { [[ -n ${3:-} ]] && ! grep -qF "$3" "$work/lines"; }; then
+    if [[ $count -ne $2 ]] || { [[ -n ${3:-} ]] && ! grep -aqF "$3" "$work/lines"; }; then
         echo "FAIL: $1: expected $2 line(s) ${3:+with \"$3\"}, got:"
         cat "$work/lines"
         failures=$((failures + 1))
@@ -56,5 +56,11 @@ cp "$logo" "$latin1/oi.png"
 check "a folder name that is not UTF-8" "$latin1" 'exec "$0"'
 expect_lines "a folder name that is not UTF-8" 0
 
-[[ $failures -eq 0 ]] && echo "all five starts came up and closed cleanly"
+mkdir "$latin1/empty"
+check "a folder name that is not UTF-8, without oi.png" "$latin1/empty" 'exec "$0"'
+# The line names the path by its own bytes, not by a decoding of them.
+LC_ALL=C expect_lines "a folder name that is not UTF-8, without oi.png" 1 \
+    "Error loading image: $latin1/empty/oi.png: "
+
+[[ $failures -eq 0 ]] && echo "all six starts came up and closed cleanly"
 [[ $failures -eq 0 ]]
