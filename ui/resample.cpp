@@ -40,9 +40,10 @@ axis_kernels lanczos_for(int source, int target) {
 // Lanczos overshoots beside a hard edge, and pixman clamps each channel on its own, so a colour
 // can come out above its alpha: no valid premultiplied pixel, and specks where it is drawn.
 void clamp_to_alpha(QImage& image) {
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(line[x]);
             line[x] = qRgba(std::min(qRed(line[x]), alpha), std::min(qGreen(line[x]), alpha),
                             std::min(qBlue(line[x]), alpha), alpha);
