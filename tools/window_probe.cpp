@@ -1,12 +1,15 @@
 // Starts a program under the current X server, waits for its top-level window with a given title
-// to be mapped, and reports how long that took, the window's size and the program's resident
-// memory a second later; then asks the window to close as a window manager would and waits for
-// the program to exit.
+// to be mapped, then asks the window to close as a window manager would and waits for the
+// program to exit. It returns as soon as the outcome is known: the program exiting before its
+// window appears ends the wait at once.
 //
-// window_probe TITLE PROGRAM [ARGS...]
-// Prints one line: mapped_ms=... width=... height=... rss_kib=... still_running=... exit=...
-// Exits 0 when the window appeared, the program was still running a second later, and it
-// exited with status 0 once asked to close.
+// window_probe [--memory-after MS] TITLE PROGRAM [ARGS...]
+//   --memory-after MS: read the program's resident memory MS milliseconds after the window maps
+//   (for the benchmarks; the tests wait for nothing).
+// Prints one line: mapped_ms=... width=... height=... rss_kib=... exit=...
+// The size is the window's last one before it went away, so a window that grows once its layout
+// has settled shows its grown size. Exits 0 when the window appeared and the program exited with
+// status 0 once asked to close.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +32,8 @@ extern char** environ;
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+// How often a wait for X events also looks whether the program has exited.
+constexpr auto poll_interval = std::chrono::milliseconds(20);
 
 template <typename T> using reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -90,26 +95,117 @@ void ask_to_close(xcb_connection_t* x, xcb_window_t window) {
     xcb_flush(x);
 }
 
+// The child's exit status once it has exited (128 + signal when killed), or nothing yet.
+std::optional<int> exit_status_of(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) {
+        return std::nullopt;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Waits up to `seconds` for the child; returns its exit status, or -1 if it did not exit.
 int wait_for_exit(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (const auto status = exit_status_of(pid)) {
+            return *status;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
+}
+
+struct probe_result {
+    double mapped_ms = -1;
+    int width = -1;
+    int height = -1;
+    long rss_kib = -1;
+    std::optional<int> exit_status; // set once the program has exited
+};
+
+// Events until the titled window maps (its id), or until the program exits or a minute passes.
+std::optional<xcb_window_t> wait_for_map(xcb_connection_t* x, const std::string& title, pid_t pid,
+                                         probe_result& result) {
+    const xcb_atom_t net_wm_name = atom(x, "_NET_WM_NAME");
+    const auto start = clock_type::now();
+    const auto deadline = start + std::chrono::seconds(60);
+    while (!result.exit_status) {
+        const auto event = next_event(x, std::min(deadline, clock_type::now() + poll_interval));
+        if (!event) {
+            result.exit_status = exit_status_of(pid);
+            if (clock_type::now() >= deadline || xcb_connection_has_error(x)) {
+                break;
+            }
+            continue;
+        }
+        std::optional<xcb_window_t> mapped;
+        if (((*event)->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(*event);
+            if (property_text(x, map->window, net_wm_name) == title ||
+                property_text(x, map->window, XCB_ATOM_WM_NAME) == title) {
+                result.mapped_ms =
+                    std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+                mapped = map->window;
+            }
+        }
+        std::free(*event);
+        if (mapped) {
+            return mapped;
+        }
+    }
+    return std::nullopt;
+}
+
+// Asks the window to close and follows its size until it goes away or the program exits.
+void close_and_follow(xcb_connection_t* x, xcb_window_t window, pid_t pid, probe_result& result) {
+    ask_to_close(x, window);
+    const auto deadline = clock_type::now() + std::chrono::seconds(10);
+    bool gone = false;
+    while (!gone && !result.exit_status && clock_type::now() < deadline) {
+        const auto event = next_event(x, std::min(deadline, clock_type::now() + poll_interval));
+        if (!event) {
+            result.exit_status = exit_status_of(pid);
+            if (xcb_connection_has_error(x)) {
+                break;
+            }
+            continue;
+        }
+        const auto type = (*event)->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(*event);
+            if (configure->window == window) {
+                result.width = configure->width;
+                result.height = configure->height;
+            }
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            gone = reinterpret_cast<xcb_unmap_notify_event_t*>(*event)->window == window;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            gone = reinterpret_cast<xcb_destroy_notify_event_t*>(*event)->window == window;
+        }
+        std::free(*event);
+    }
+    if (!result.exit_status) {
+        const int status = wait_for_exit(pid, 10);
+        if (status != -1) {
+            result.exit_status = status;
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TITLE PROGRAM [ARGS...]\n", argv[0]);
+    int memory_after_ms = -1;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--memory-after") == 0) {
+        memory_after_ms = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: %s [--memory-after MS] TITLE PROGRAM [ARGS...]\n", argv[0]);
         return 2;
     }
-    const std::string title = argv[1];
+    const std::string title = argv[first];
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) {
         std::fprintf(stderr, "window_probe: cannot connect to the X server\n");
@@ -118,56 +214,44 @@ int main(int argc, char* argv[]) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t net_wm_name = atom(x, "_NET_WM_NAME");
     xcb_flush(x);
 
-    const auto start = clock_type::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) {
+    if (posix_spawnp(&pid, argv[first + 1], nullptr, nullptr, argv + first + 1, environ) != 0) {
         std::perror("window_probe: spawn");
         return 2;
     }
 
-    std::optional<xcb_window_t> window;
-    double mapped_ms = -1;
-    const auto deadline = start + std::chrono::seconds(60);
-    while (!window) {
-        const auto event = next_event(x, deadline);
-        if (!event) {
-            break;
-        }
-        if (((*event)->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(*event);
-            if (property_text(x, map->window, net_wm_name) == title ||
-                property_text(x, map->window, XCB_ATOM_WM_NAME) == title) {
-                mapped_ms =
-                    std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-                window = map->window;
-            }
-        }
-        std::free(*event);
-    }
+    probe_result result;
+    const auto window = wait_for_map(x, title, pid, result);
     if (!window) {
-        std::printf("mapped_ms=-1 (no window titled \"%s\")\n", title.c_str());
-        kill(pid, SIGKILL);
-        wait_for_exit(pid, 5);
+        if (result.exit_status) {
+            std::printf("mapped_ms=-1 exit=%d (exited before a window titled \"%s\" appeared)\n",
+                        *result.exit_status, title.c_str());
+        } else {
+            std::printf("mapped_ms=-1 (no window titled \"%s\")\n", title.c_str());
+            kill(pid, SIGKILL);
+            wait_for_exit(pid, 5);
+        }
         return 1;
     }
-
     reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(x, xcb_get_geometry(x, *window), nullptr), &std::free);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long rss = resident_kib(pid);
-    const bool still_running = waitpid(pid, nullptr, WNOHANG) == 0;
-    ask_to_close(x, *window);
-    const int exit_status = still_running ? wait_for_exit(pid, 10) : -1;
-    if (exit_status == -1) {
+    if (geometry) {
+        result.width = geometry->width;
+        result.height = geometry->height;
+    }
+    if (memory_after_ms >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(memory_after_ms));
+        result.rss_kib = resident_kib(pid);
+    }
+    close_and_follow(x, *window, pid, result);
+    if (!result.exit_status) {
         kill(pid, SIGKILL);
         wait_for_exit(pid, 5);
     }
-    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld still_running=%d exit=%d\n",
-                mapped_ms, geometry ? geometry->width : -1, geometry ? geometry->height : -1, rss,
-                still_running ? 1 : 0, exit_status);
+    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld exit=%d\n", result.mapped_ms,
+                result.width, result.height, result.rss_kib, result.exit_status.value_or(-1));
     xcb_disconnect(x);
-    return still_running && exit_status == 0 ? 0 : 1;
+    return result.exit_status == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/main_window.hpp"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,6 +33,36 @@ QLineEdit* add_entry_row(QGridLayout* grid, int row, const QString& caption) {
     return entry;
 }
 
+struct area_size {
+    QSize outer;      // the widget, frame included
+    int shown_height; // the viewport's rows that show text
+};
+
+// 15 lines of 50 characters of `font`, a character being as wide as "0" (the width of a text area
+// in characters, as CSS's ch unit measures it), plus the frame and the document's margins. Lines
+// stand on whole pixels.
+area_size output_area_size(const QPlainTextEdit* text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const int frame = 2 * text->frameWidth();
+    const int margin = static_cast<int>(text->document()->documentMargin());
+    const int line = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    const auto width = output_columns * metrics.horizontalAdvance(QLatin1Char('0'));
+    // The area scrolls unless a pixel is left below its last full line and bottom margin; that
+    // pixel and the margin would show the top of a 16th line, so the text is drawn only down to
+    // the 15th line's bottom, and the area's own white background shows below it.
+    const int shown_height = margin + output_lines * line;
+    return {QSize(static_cast<int>(std::ceil(width)) + text->cursorWidth() + 2 * margin + frame,
+                  shown_height + margin + 1 + frame),
+            shown_height};
+}
+
+void size_output_area(QPlainTextEdit* text, const QFont& font) {
+    const area_size size = output_area_size(text, font);
+    text->setFont(font);
+    text->setFixedSize(size.outer);
+    text->viewport()->setMask(QRegion(0, 0, QWIDGETSIZE_MAX, size.shown_height));
+}
+
 QPlainTextEdit* make_output_area() {
     auto* text = new QPlainTextEdit;
     text->setObjectName(QStringLiteral("result_text"));
@@ -48,29 +79,33 @@ QPlainTextEdit* make_output_area() {
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
     text->setPalette(colours);
-
-    // 15 lines of 50 characters of the area's own font, a character being as wide as "0" (the
-    // width of a text area in characters, as CSS's ch unit measures it), plus the frame and the
-    // document's margins. Lines stand on whole pixels.
-    const QFontMetricsF metrics(text->font());
-    const int frame = 2 * text->frameWidth();
-    const int margin = static_cast<int>(text->document()->documentMargin());
-    const int line = static_cast<int>(std::ceil(metrics.lineSpacing()));
-    const auto width = output_columns * metrics.horizontalAdvance(QLatin1Char('0'));
-    // The area scrolls unless a pixel is left below its last full line and bottom margin; that
-    // pixel and the margin would show the top of a 16th line, so the text is drawn only down to
-    // the 15th line's bottom, and the area's own white background shows below it.
-    const int shown_height = margin + output_lines * line;
-    text->setFixedSize(static_cast<int>(std::ceil(width)) + text->cursorWidth() + 2 * margin +
-                           frame,
-                       shown_height + margin + 1 + frame);
-    text->viewport()->setMask(QRegion(0, 0, QWIDGETSIZE_MAX, shown_height));
     text->setBackgroundRole(QPalette::Base);
     text->setAutoFillBackground(true);
+    size_output_area(text, text->font());
     return text;
 }
 
 } // namespace
+
+void fit_output_area(QPlainTextEdit* text, QSize room) {
+    QFont font = text->font();
+    const auto fits = [text, room](const QFont& candidate) {
+        const QSize size = output_area_size(text, candidate).outer;
+        return size.width() <= room.width() && size.height() <= room.height();
+    };
+    if (fits(font)) {
+        return;
+    }
+    const int natural = QFontInfo(font).pixelSize();
+    const int smallest = (3 * natural + 3) / 4; // still three quarters of the user's font
+    for (int pixels = natural - 1; pixels >= smallest; --pixels) {
+        font.setPixelSize(pixels);
+        if (fits(font)) {
+            break;
+        }
+    }
+    size_output_area(text, font);
+}
 
 QWidget* build_input_panel(main_window& window) {
     auto* frame = new QWidget;

@@ -41,6 +41,15 @@ void build_main_window(main_window& window) {
     column->addSpacing(10);
     column->addStretch(1);
     window.root.setCentralWidget(central);
+    // The fonts are the platform's or the user's; what the fixed elements leave of the window's
+    // size is the output area's room.
+    const QSize size(build_config::window_width, build_config::window_height);
+    fit_output_area(window.result_text,
+                    size - (window.root.minimumSizeHint() - window.result_text->size()));
+    // The layouts keep the hints just asked for until told that they changed.
+    window.frame->updateGeometry();
+    central->updateGeometry();
+    window.root.layout()->invalidate();
 
     QObject::connect(window.convert_button, &QPushButton::clicked,
                      [&window] { convert_telemetry(window); });

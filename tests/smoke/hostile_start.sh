@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program started as careless shells and file systems start it: with standard output or
 # error closed, with standard output a pipe whose reader has gone, with oi.png a named pipe, and
-# from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window appears, it is alive a second
-# later and a close request ends it with status 0; where standard output works it holds exactly
-# the one line it should.
+# from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window
+# appears and a close request ends it with status 0 (a crash would show as another status); where
+# standard output works it holds exactly the one line it should. Runs on the X server of DISPLAY.
 set -euo pipefail
 . "$1"
 probe=$2
@@ -16,7 +16,7 @@ failures=0
 check() { # NAME FOLDER LAUNCH... (LAUNCH: a bash command line run with $0 = the program)
     local name=$1 folder=$2 status=0
     shift 2
-    (cd "$folder" && xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" bash -c "$*" "$program") \
+    (cd "$folder" && "$probe" "$nivra_title" bash -c "$*" "$program") \
         >"$work/out" 2>"$work/err" || status=$?
     grep -av '^mapped_ms=' "$work/out" >"$work/lines" || true
     if [[ $status -ne 0 ]]; then

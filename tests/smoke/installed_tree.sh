@@ -22,7 +22,7 @@ grep -qF "<url type=\"homepage\">$nivra_author_page_url</url>" "$metainfo" ||
 
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 status=0
-xvfb-run "${nivra_xvfb[@]}" "$probe" "$nivra_title" "$moved/bin/nivra" >"$work/out" \
+"$probe" "$nivra_title" "$moved/bin/nivra" >"$work/out" \
     2>"$work/err" || status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || { echo "FAIL: the installed program did not run"; cat "$work/err"; exit 1; }
@@ -30,3 +30,6 @@ if grep -q '^Error loading image: ' "$work/out"; then
     echo "FAIL: the moved tree did not find its logo"
     exit 1
 fi
+# With the logo shown and the desktop's default font, the window keeps its size once settled.
+grep -q "width=$nivra_width height=$nivra_height " "$work/out" ||
+    { echo "FAIL: with its logo the window is not ${nivra_width}x$nivra_height"; exit 1; }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The unpacked ZIP, started under Wine from an unrelated folder: its titled window appears, it
 # writes nothing on standard output (it found the logo in its package), and a close request ends
-# it with status 0, also when given the toolkit's -qwindowtitle option. A folder holding an oi.png of its own does not replace the package's; with
-# the package's logo removed, exactly one "Error loading image: " line arrives.
+# it with status 0, also when given the toolkit's -qwindowtitle option; with its logo and Wine's
+# default font its window settles at the program's size. A folder holding an oi.png of its own
+# does not replace the package's; with the package's logo removed, exactly one
+# "Error loading image: " line arrives.
 . "$(dirname "$0")/package.sh"
 probe=$1
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
@@ -22,6 +24,9 @@ run() { # [ARGS...] -> the program's standard output, without the probe's own re
 
 out=$(run)
 [[ -z $out ]] || { echo "FAIL: the packaged program wrote: $out"; exit 1; }
+grep "^mapped_ms=" "$work/out"
+grep -q "width=$nivra_width height=$nivra_height " "$work/out" ||
+    { echo "FAIL: with its logo the window is not ${nivra_width}x$nivra_height"; exit 1; }
 
 out=$(run -qwindowtitle Hijacked) # the toolkit's options are not the program's
 [[ -z $out ]] || { echo "FAIL: the packaged program wrote: $out"; exit 1; }
