@@ -29,6 +29,7 @@ TEST(NormalizeWord, AcceptsEightHexDigitsInAnyCaseWithWhiteSpaceAround) {
         const auto word = normalize_word(c.text);
         ASSERT_TRUE(word) << c.text;
         EXPECT_EQ(*word, c.word);
+        EXPECT_TRUE(nivra::decode_s1(c.text) && nivra::decode_s2(c.text)) << c.text;
     }
 }
 
@@ -42,6 +43,7 @@ TEST(NormalizeWord, RejectsEverythingElse) {
         "8A4C\t9B80",
         "0x8A4C9B",
         "8A4C9B8G",
+        "8a4c9b8g", // g is no hex digit in either case
         "+8A4C9B8",
         "-8A4C9B8",
         "\u200B8A4C9B80", // zero-width space is not white space
@@ -63,13 +65,8 @@ TEST(NormalizeWord, RejectsEverythingElse) {
     };
     for (const auto& text : cases) {
         EXPECT_FALSE(normalize_word(text)) << text.substr(0, 40);
+        EXPECT_FALSE(nivra::decode_s1(text) || nivra::decode_s2(text)) << text.substr(0, 40);
     }
-}
-
-TEST(NormalizeWord, InvalidWordsDecodeToNothing) {
-    EXPECT_FALSE(nivra::decode_s1("8A4C9B8"));
-    EXPECT_FALSE(nivra::decode_s2("0x1A2B3C"));
-    EXPECT_TRUE(nivra::decode_s1(" 8a4c9b80\n"));
 }
 
 } // namespace

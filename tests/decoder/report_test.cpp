@@ -1,4 +1,6 @@
 #include "decoder/report.hpp"
+#include "decoder/telemetry.hpp"
+#include "tests/report_texts.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -9,17 +11,9 @@ namespace {
 using nivra::build_report;
 using nivra::format_value;
 
-const std::string s1_block = "--- Decoding S1 ---\n"
-                             "RSSI: -70.96 dBm\n"
-                             "BAT-T (Baterry Temperature): 34.8 \u00B0C\n"
-                             "BAT-V (Baterry Voltage): 3.9 V\n"
-                             "BAT-I (Baterry Current): 0.0 mA\n";
-const std::string s2_block = "--- Decoding S2 ---\n"
-                             "LOAD-I (Load Current): 253.9 mA\n"
-                             "SC-Z (Solar Cell Output Current): 168.0 mA\n"
-                             "SC-Y (Solar Cell Output Current): 234.4 mA\n"
-                             "SC-X (Solar Cell Output Current): 300.8 mA\n";
-const std::string error_line = "Error: Please enter valid HEX values for S1 or S2.";
+using nivra::expected::error_line;
+using nivra::expected::s1_block;
+using nivra::expected::s2_block;
 
 TEST(BuildReport, BlocksForTheValidWordsOrTheErrorLine) {
     const struct {
@@ -35,37 +29,63 @@ TEST(BuildReport, BlocksForTheValidWordsOrTheErrorLine) {
         {"", "", error_line},
         {"8A4C9B8G", "0x1A2B3C", error_line},
         {"S1 8A4C9B80", "S2 1A2B3C4D", error_line},
+        // All-zero words: one decimal shown, even for RSSI's two.
+        {"", "00000000",
+         "--- Decoding S2 ---\n"
+         "LOAD-I (Load Current): 0.0 mA\n"
+         "SC-Z (Solar Cell Output Current): 0.0 mA\n"
+         "SC-Y (Solar Cell Output Current): 0.0 mA\n"
+         "SC-X (Solar Cell Output Current): 0.0 mA\n"},
+        {"00000000", "",
+         "--- Decoding S1 ---\n"
+         "RSSI: -127.4 dBm\n"
+         "BAT-T (Baterry Temperature): -28.1 \u00B0C\n"
+         "BAT-V (Baterry Voltage): 0.0 V\n"
+         "BAT-I (Baterry Current): -2500.0 mA\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(build_report(c.s1, c.s2), c.report) << "S1 '" << c.s1 << "' S2 '" << c.s2 << "'";
     }
 }
 
-TEST(BuildReport, ZeroWordsShowOneDecimal) {
-    EXPECT_EQ(build_report("", "00000000"), "--- Decoding S2 ---\n"
-                                            "LOAD-I (Load Current): 0.0 mA\n"
-                                            "SC-Z (Solar Cell Output Current): 0.0 mA\n"
-                                            "SC-Y (Solar Cell Output Current): 0.0 mA\n"
-                                            "SC-X (Solar Cell Output Current): 0.0 mA\n");
-    EXPECT_EQ(build_report("00000000", ""), "--- Decoding S1 ---\n"
-                                            "RSSI: -127.4 dBm\n"
-                                            "BAT-T (Baterry Temperature): -28.1 \u00B0C\n"
-                                            "BAT-V (Baterry Voltage): 0.0 V\n"
-                                            "BAT-I (Baterry Current): -2500.0 mA\n");
-}
-
-TEST(BuildReport, AnyBytesGiveAReportOrTheErrorLine) {
+// Random texts, most of them close to a word: a block exactly for each text that normalize_word
+// accepts, and then the very report of the normalized words.
+TEST(BuildReport, RandomTextsAgreeWithTheNormalizedWords) {
+    // White space around 7 to 9 characters, mostly hex digits of either case, now and then a
+    // character that is not one.
+    const std::string spaces[] = {"", " ", "\t", "\n", "\u00A0", "\u3000"};
+    const std::string digits = "0189aAfF";
+    const std::string others[] = {"g", "G", "x", " ", "\u200B", "\xC2", "\u00A0"};
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::uniform_int_distribution<int> length(0, 12);
-    for (int i = 0; i < 5000; ++i) {
-        std::string s1(static_cast<std::size_t>(length(random)), '\0');
-        for (auto& c : s1) {
-            c = static_cast<char>(byte(random));
+    const auto pick = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const auto text = [&] {
+        std::string t = spaces[pick(std::size(spaces))];
+        for (std::size_t n = 7 + pick(3); n > 0; --n) {
+            t += pick(20) == 0 ? others[pick(std::size(others))]
+                               : std::string(1, digits[pick(digits.size())]);
         }
-        const std::string report = build_report(s1, "");
-        EXPECT_TRUE(report == error_line || report.starts_with("--- Decoding S1 ---\n"));
+        return t + spaces[pick(std::size(spaces))];
+    };
+    int blocks = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string s1 = text();
+        const std::string s2 = text();
+        const std::string report = build_report(s1, s2);
+        const auto word1 = nivra::normalize_word(s1);
+        const auto word2 = nivra::normalize_word(s2);
+        SCOPED_TRACE("S1 '" + s1 + "' S2 '" + s2 + "'");
+        ASSERT_EQ(report.starts_with("--- Decoding S1 ---\n"), word1.has_value());
+        ASSERT_EQ(report.find("--- Decoding S2 ---\n") != std::string::npos, word2.has_value());
+        if (!word1 && !word2) {
+            ASSERT_EQ(report, error_line);
+            continue;
+        }
+        blocks += word1.has_value() + word2.has_value();
+        ASSERT_EQ(report, build_report(word1.value_or(""), word2.value_or("")));
     }
+    EXPECT_GT(blocks, 2000); // valid words are common enough to mean something
     EXPECT_EQ(build_report(std::string(1 << 20, 'F'), std::string(1 << 20, '\0')), error_line);
 }
 

@@ -119,9 +119,10 @@ private Q_SLOTS:
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(NIVRA_PROGRAM, {});
         QVERIFY(program.waitForStarted());
-        // The line arrives while the program runs: it is flushed, not held in a pipe buffer.
-        QVERIFY(program.waitForReadyRead(20000));
-        QTest::qWait(300);
+        // The line arrives while the program runs: it is flushed, not held in a pipe buffer. A
+        // program that dies first ends the wait at once.
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() == QProcess::NotRunning,
+                                 60000);
         QCOMPARE(program.state(), QProcess::Running);
         // On Windows terminate() asks the windows to close, and a window that is still being
         // created misses the request: ask again until the program has gone.

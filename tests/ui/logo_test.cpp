@@ -1,4 +1,5 @@
 #include "tests/ui/lanczos_reference.hpp"
+#include "tests/ui/window_fixture.hpp"
 #include "ui/logo.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resample.hpp"
@@ -7,15 +8,54 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
+
+// Standard error of this process, descriptor and all, goes to a scratch file until finish().
+class stderr_to_file {
+public:
+    stderr_to_file() {
+        if (scratch.open()) {
+            std::fflush(stderr);
+            saved = dup(fileno(stderr));
+            target = std::fopen(QFile::encodeName(scratch.fileName()).constData(), "wb");
+        }
+        if (saved != -1 && target != nullptr) {
+            dup2(fileno(target), fileno(stderr));
+        }
+    }
+    ~stderr_to_file() { finish(); }
+    bool ready() const { return saved != -1 && target != nullptr; }
+    QByteArray finish() {
+        if (ready()) {
+            std::fflush(stderr);
+            dup2(saved, fileno(stderr));
+            close(saved);
+            std::fclose(target);
+            saved = -1;
+            target = nullptr;
+        }
+        QFile file(scratch.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    stderr_to_file(const stderr_to_file&) = delete;
+    stderr_to_file& operator=(const stderr_to_file&) = delete;
+
+private:
+    QTemporaryFile scratch;
+    int saved = -1;
+    std::FILE* target = nullptr;
+};
 
 class logo_test : public QObject {
     Q_OBJECT
@@ -25,15 +65,10 @@ class logo_test : public QObject {
 private Q_SLOTS:
     void sharp_on_a_scaled_screen() {
         // Run with QT_SCALE_FACTOR=2: the logo is resampled once, to the screen's pixels.
-        QTemporaryDir directory;
-        QVERIFY(directory.isValid());
         const QImage source = high_frequency_picture(QSize(500, 420));
-        QVERIFY(source.save(directory.filePath("oi.png")));
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(directory.path());
-        nivra::main_window window;
-        nivra::build_main_window(window);
-        QDir::setCurrent(previous);
+        window_fixture f({.logo = source, .show = false});
+        QVERIFY(f.ready);
+        const nivra::main_window& window = f.window;
         if (window.root.devicePixelRatioF() != 2.0) {
             QSKIP("needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)");
         }
@@ -93,44 +128,33 @@ private Q_SLOTS:
         std::filesystem::current_path(previous);
         QVERIFY(window.logo_label);
     }
-
-    void a_tall_thin_picture_costs_memory_for_its_own_pixels() {
-        // 1 x 999,999 pixels: 4 MB decoded. Widened to 350 columns before being shortened it
-        // would take 1.4 GB.
-        QTemporaryDir directory;
-        QVERIFY(directory.isValid());
-        {
-            QImage picture(1, 999999, QImage::Format_RGB32);
-            picture.fill(qRgb(200, 60, 20));
-            QVERIFY(picture.save(directory.filePath("oi.png")));
-        }
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(directory.path());
-        nivra::main_window window;
-        nivra::build_main_window(window);
-        QDir::setCurrent(previous);
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        QVERIFY(window.logo_label);
-        const long grown_mib = (after.ru_maxrss - before.ru_maxrss) / 1024;
-        qInfo("peak resident memory grew by %ld MiB", grown_mib);
-        QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
-    }
 #endif
 
     void a_jpeg_named_oi_png_is_shown() {
-        QTemporaryDir directory;
-        QVERIFY(directory.isValid());
-        QVERIFY(edge_picture(QSize(64, 48)).save(directory.filePath("oi.png"), "JPEG"));
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(directory.path());
-        nivra::main_window window;
-        nivra::build_main_window(window);
-        QDir::setCurrent(previous);
-        QVERIFY(window.logo_label);
-        QCOMPARE(window.logo_label->pixmap().size(), logo);
+        window_fixture f({.logo = edge_picture(QSize(64, 48)), .format = "JPEG", .show = false});
+        QVERIFY(f.ready);
+        QVERIFY(f.window.logo_label);
+        QCOMPARE(f.window.logo_label->pixmap().size(), logo);
+    }
+
+    void standard_error_is_left_as_it_was_found() {
+        // While a picture is read, what the image libraries print is caught; afterwards the
+        // program's own standard error must reach where it did before, logo or none.
+        stderr_to_file capture;
+        QVERIFY(capture.ready());
+        {
+            window_fixture shown({.logo = edge_picture(QSize(64, 48)), .show = false});
+            QVERIFY(shown.ready && shown.window.logo_label);
+        }
+        std::fputs("after a logo\n", stderr);
+        {
+            window_fixture missing({.show = false});
+            QVERIFY(missing.ready && !missing.window.logo_label);
+        }
+        std::fputs("after no logo\n", stderr);
+        const QByteArray written = capture.finish();
+        QVERIFY2(written.contains("after a logo\n") && written.contains("after no logo\n"),
+                 written.constData());
     }
 };
 

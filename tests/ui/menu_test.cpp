@@ -1,3 +1,4 @@
+#include "tests/report_texts.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
 
@@ -110,6 +111,17 @@ private:
     bool made = false;
 };
 
+// Whether the process has exited: it is gone, or only a zombie is left of it for its parent.
+bool has_exited(long pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray fields = stat.readAll();
+    const auto state = fields.indexOf(") ");
+    return state == -1 || fields.mid(state + 2, 1) == "Z";
+}
+
 // Standard output and error of this process go to a scratch file until finish().
 class stream_capture {
 public:
@@ -165,12 +177,14 @@ class menu_test : public QObject {
 
     nivra::main_window window;
 
-    bool window_still_decodes() {
+    // What the output area shows after a decode of S1 8A4C9B80.
+    QString decoded_now() {
         window.result_text->clear();
         window.s1_entry->clear();
+        window.s2_entry->clear();
         QTest::keyClicks(window.s1_entry, "8A4C9B80");
         QTest::mouseClick(window.convert_button, Qt::LeftButton);
-        return window.result_text->toPlainText().startsWith("--- Decoding S1 ---");
+        return window.result_text->toPlainText();
     }
 
 private Q_SLOTS:
@@ -216,8 +230,8 @@ private Q_SLOTS:
     }
 
     void author_entry_hands_the_address_to_the_browser() {
-        QCOMPARE(nivra::author_page_url().scheme(), "https");
-        QVERIFY(nivra::author_page_url().toString().endsWith("/QX7RVB"));
+        const QUrl address(QStringLiteral(NIVRA_AUTHOR_PAGE_URL));
+        QCOMPARE(nivra::author_page_url(), address);
         QAction* action = menu_entry(window, "QX7RVB");
         QVERIFY(action);
 #ifdef Q_OS_LINUX
@@ -226,14 +240,13 @@ private Q_SLOTS:
         QVERIFY(browser.ready());
         action->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("args")), 4000);
-        QCOMPARE(browser.read("args"),
-                 "1\n" + nivra::author_page_url().toString(QUrl::FullyEncoded) + "\n");
+        QCOMPARE(browser.read("args"), "1\n" + address.toString(QUrl::FullyEncoded) + "\n");
 #else
         url_recorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         action->trigger();
         QDesktopServices::unsetUrlHandler("https");
-        QCOMPARE(recorder.urls, QList<QUrl>{nivra::author_page_url()});
+        QCOMPARE(recorder.urls, QList<QUrl>{address});
 #endif
     }
 
@@ -245,15 +258,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(browser.mark("done"))); // returned without waiting
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("started")), 4000);
         QVERIFY(!QFile::exists(browser.mark("done")));
-        QVERIFY(window_still_decodes());
+        QCOMPARE(decoded_now(), QString::fromStdString(nivra::expected::s1_block));
     }
 
     void a_missing_or_failing_browser_leaves_no_trace_data() {
         QTest::addColumn<QString>("launcher"); // the stand-in's script, or none at all
         QTest::newRow("no launcher") << QString();
         QTest::newRow("a launcher that complains and fails")
-            << "echo 'xdg-open: no method available' >&2\necho 'opening...'\n"
-               "touch \"$marks/done\"\nexit 3\n";
+            << "echo $$ > \"$marks/pid.tmp\"\nmv \"$marks/pid.tmp\" \"$marks/pid\"\n"
+               "echo 'xdg-open: no method available' >&2\necho 'opening...'\nexit 3\n";
     }
     void a_missing_or_failing_browser_leaves_no_trace() {
         QFETCH(QString, launcher);
@@ -262,19 +275,18 @@ private Q_SLOTS:
         {
             stream_capture streams;
             QVERIFY(streams.ready());
-            nivra::open_website(nivra::author_page_url());
-            if (launcher.isEmpty()) {
-                QTest::qWait(500);
-            } else {
-                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("done")), 4000);
-                QTest::qWait(200); // the launcher's exit
+            nivra::open_website(nivra::author_page_url()); // without a launcher: done here
+            if (!launcher.isEmpty()) {
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("pid")), 10000);
+                const auto pid = browser.read("pid").trimmed().toLong();
+                QTRY_VERIFY_WITH_TIMEOUT(has_exited(pid), 10000);
             }
             const QByteArray printed = streams.finish();
             QVERIFY2(printed.isEmpty(), printed.constData());
         }
         int status = 0;
         QVERIFY(waitpid(-1, &status, WNOHANG) <= 0); // no child left for us to reap
-        QVERIFY(window_still_decodes());
+        QCOMPARE(decoded_now(), QString::fromStdString(nivra::expected::s1_block));
     }
 #endif
 };

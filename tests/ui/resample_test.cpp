@@ -60,15 +60,25 @@ private Q_SLOTS:
         }
     }
 
+    void a_transparent_edge_keeps_every_pixel_valid_data() {
+        QTest::addColumn<QRgb>("colour");
+        // Each channel near full but under the alpha: after pixman's first pass clamps, the
+        // second one's ringing can lift that channel above the alpha.
+        QTest::newRow("red") << qRgba(250, 40, 20, 255);
+        QTest::newRow("green") << qRgba(30, 250, 20, 255);
+        QTest::newRow("blue") << qRgba(20, 40, 250, 255);
+        QTest::newRow("near white") << qRgba(250, 245, 240, 255);
+    }
     void a_transparent_edge_keeps_every_pixel_valid() {
-        // An opaque disc on a transparent square: the ringing beside its edge must not leave a
-        // colour above its alpha, which premultiplied pixels cannot hold.
+        // A disc of one colour on a transparent square: the ringing beside its edge must not
+        // leave any channel above its alpha, which premultiplied pixels cannot hold.
+        QFETCH(QRgb, colour);
         QImage picture(500, 500, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         for (int y = 0; y < 500; ++y) {
             for (int x = 0; x < 500; ++x) {
                 if ((x - 250) * (x - 250) + (y - 250) * (y - 250) < 200 * 200) {
-                    picture.setPixel(x, y, qRgba(250, 200, 30, 255));
+                    picture.setPixel(x, y, colour);
                 }
             }
         }
@@ -77,9 +87,10 @@ private Q_SLOTS:
             QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
             int invalid = 0;
             for (int y = 0; y < out.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(out.constScanLine(y));
                 for (int x = 0; x < out.width(); ++x) {
-                    const QRgb p = out.pixel(x, y);
-                    invalid += std::max({qRed(p), qGreen(p), qBlue(p)}) > qAlpha(p);
+                    invalid += std::max({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) >
+                               qAlpha(line[x]);
                 }
             }
             QCOMPARE(invalid, 0);

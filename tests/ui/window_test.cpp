@@ -1,74 +1,96 @@
+#include "tests/report_texts.hpp"
+#include "tests/ui/window_fixture.hpp"
 #include "ui/main_window.hpp"
 
 #include <QAccessible>
-#include <QDir>
-#include <QImage>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <functional>
-#include <memory>
 
 namespace {
 
-const QString s1_block = QStringLiteral("--- Decoding S1 ---\n"
-                                        "RSSI: -70.96 dBm\n"
-                                        "BAT-T (Baterry Temperature): 34.8 \u00B0C\n"
-                                        "BAT-V (Baterry Voltage): 3.9 V\n"
-                                        "BAT-I (Baterry Current): 0.0 mA\n");
-const QString s2_block = QStringLiteral("--- Decoding S2 ---\n"
-                                        "LOAD-I (Load Current): 253.9 mA\n"
-                                        "SC-Z (Solar Cell Output Current): 168.0 mA\n"
-                                        "SC-Y (Solar Cell Output Current): 234.4 mA\n"
-                                        "SC-X (Solar Cell Output Current): 300.8 mA\n");
-const QString error_line = QStringLiteral("Error: Please enter valid HEX values for S1 or S2.");
+const QString s1_block = QString::fromStdString(nivra::expected::s1_block);
+const QString s2_block = QString::fromStdString(nivra::expected::s2_block);
+const QString error_line = QString::fromStdString(nivra::expected::error_line);
 
-// Builds the window in a working directory that holds a logo or not. Each test checks `ready`
-// first: a failure in a constructor could not stop the test.
-struct window_fixture {
-    QTemporaryDir directory;
-    QString previous = QDir::currentPath();
-    nivra::main_window window;
-    bool ready = false;
-
-    explicit window_fixture(bool with_logo) {
-        if (!directory.isValid()) {
-            return;
-        }
-        if (with_logo) {
-            QImage picture(64, 64, QImage::Format_RGB32);
-            picture.fill(Qt::darkBlue);
-            if (!picture.save(directory.filePath(QStringLiteral("oi.png")))) {
-                return;
-            }
-        }
-        QDir::setCurrent(directory.path());
-        nivra::build_main_window(window);
-        window.root.show();
-        ready = QTest::qWaitForWindowExposed(&window.root);
+// Types the text key by key, as a keyboard or an input method does, any character of it.
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    ~window_fixture() { QDir::setCurrent(previous); }
+}
 
-    void decode(const QString& s1, const QString& s2) {
-        window.s1_entry->clear();
-        window.s2_entry->clear();
-        QTest::keyClicks(window.s1_entry, s1);
-        QTest::keyClicks(window.s2_entry, s2);
-        QTest::mouseClick(window.convert_button, Qt::LeftButton);
-    }
-    QString output() const { return window.result_text->toPlainText(); }
-};
+// Types the two words into their entries and presses Decode.
+QString decode(nivra::main_window& w, const QString& s1, const QString& s2) {
+    w.s1_entry->clear();
+    w.s2_entry->clear();
+    type(w.s1_entry, s1);
+    type(w.s2_entry, s2);
+    QTest::mouseClick(w.convert_button, Qt::LeftButton);
+    return w.result_text->toPlainText();
+}
 
 // The window's geometry relative to its central widget.
 QRect in_column(const nivra::main_window& w, const QWidget* widget) {
     return QRect(widget->mapTo(w.root.centralWidget(), QPoint(0, 0)), widget->size());
+}
+
+// The application's own family at the smallest pixel size whose lines are at least `line`
+// pixels apart.
+QFont font_with_lines(int line) {
+    QFont font = QApplication::font();
+    for (int pixels = 6; pixels < 4 * line; ++pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).lineSpacing() >= line) {
+            break;
+        }
+    }
+    return font;
+}
+
+// Every element lies whole inside the window, at least at the size it asks for, and the output
+// area shows 15 lines of 50 digits without wrapping or scrolling, but not a 16th line.
+void check_nothing_cut(const nivra::main_window& w) {
+    QList<QWidget*> elements{w.menu_bar, w.frame,          w.s1_entry,
+                             w.s2_entry, w.convert_button, w.result_text};
+    for (QLabel* label : w.frame->findChildren<QLabel*>()) {
+        elements << label;
+    }
+    if (w.logo_label != nullptr) {
+        elements << w.logo_label;
+    }
+    for (const QWidget* element : elements) {
+        const QRect placed(element->mapTo(&w.root, QPoint(0, 0)), element->size());
+        const QSize wanted = element->minimumSizeHint().expandedTo(
+            element == w.menu_bar ? QSize(0, element->sizeHint().height()) : QSize());
+        QVERIFY2(
+            w.root.rect().contains(placed) && element->width() >= wanted.width() &&
+                element->height() >= wanted.height(),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, wants %6x%7, window %8x%9")
+                           .arg(element->objectName(), QString::number(placed.x()),
+                                QString::number(placed.y()), QString::number(placed.width()),
+                                QString::number(placed.height()), QString::number(wanted.width()),
+                                QString::number(wanted.height()), QString::number(w.root.width()),
+                                QString::number(w.root.height()))));
+    }
+    QPlainTextEdit* text = w.result_text;
+    text->setPlainText(QString(QString(50, '0') + '\n').repeated(14) + QString(50, '0'));
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.layout()->lineCount(), 1);
+    }
+    QCOMPARE(text->verticalScrollBar()->maximum(), 0);
+    text->appendPlainText(QStringLiteral("a 16th line"));
+    QVERIFY(text->verticalScrollBar()->maximum() > 0);
+    text->clear();
 }
 
 class window_test : public QObject {
@@ -87,52 +109,55 @@ private Q_SLOTS:
                                  << "0x1A2B3C" << s1_block;
         QTest::newRow("lower case, spaces") << " 8a4c9b80 "
                                             << "1a2b3c4d" << s1_block + "\n" + s2_block;
+        // Pasted from a web page or a chat: Unicode spaces around the digits.
+        QTest::newRow("no-break and ideographic spaces")
+            << QStringLiteral("\u00A08a4c9b80\u2003") << QStringLiteral("\u30001A2B3C4D\u00A0")
+            << s1_block + "\n" + s2_block;
         QTest::newRow("empty") << ""
                                << "" << error_line;
         QTest::newRow("invalid") << "8A4C9B8"
                                  << "S2 1A2B3C4D" << error_line;
+        QTest::newRow("full-width digits") << QStringLiteral("\uFF18A4C9B80") << "" << error_line;
     }
     void decode_shows_the_report() {
         QFETCH(QString, s1);
         QFETCH(QString, s2);
         QFETCH(QString, report);
-        window_fixture f(false);
+        window_fixture f;
         QVERIFY(f.ready);
-        f.decode(s1, s2);
-        QCOMPARE(f.output(), report);
+        QCOMPARE(decode(f.window, s1, s2), report);
         QCOMPARE(f.window.s1_entry->text(), s1); // never rewritten in normalized form
         QCOMPARE(f.window.s2_entry->text(), s2);
     }
 
     void decode_replaces_what_the_area_held() {
-        window_fixture f(false);
+        window_fixture f;
         QVERIFY(f.ready);
-        f.decode("8A4C9B80", "");
+        decode(f.window, "8A4C9B80", "");
         QTest::mouseClick(f.window.convert_button, Qt::LeftButton);
-        QCOMPARE(f.output(), s1_block);
+        QCOMPARE(f.window.result_text->toPlainText(), s1_block);
 
         f.window.result_text->setFocus();
         QTest::keyClicks(f.window.result_text, "my notes");
-        QVERIFY(f.output().contains("my notes")); // the area stays editable
+        QVERIFY(f.window.result_text->toPlainText().contains("my notes")); // still editable
         QTest::mouseClick(f.window.convert_button, Qt::LeftButton);
-        QCOMPARE(f.output(), s1_block);
+        QCOMPARE(f.window.result_text->toPlainText(), s1_block);
     }
 
     void return_in_an_entry_does_not_decode() {
-        window_fixture f(false);
+        window_fixture f;
         QVERIFY(f.ready);
         QTest::keyClicks(f.window.s1_entry, "8A4C9B80");
         QTest::keyClick(f.window.s1_entry, Qt::Key_Return);
         QTest::keyClicks(f.window.s2_entry, "1A2B3C4D");
         QTest::keyClick(f.window.s2_entry, Qt::Key_Enter);
-        QCOMPARE(f.output(), QString());
+        QCOMPARE(f.window.result_text->toPlainText(), QString());
     }
 
-    void window_title_size_and_menu_entries() {
-        window_fixture f(true);
+    void title_and_menu_entries() {
+        window_fixture f;
         QVERIFY(f.ready);
         QCOMPARE(f.window.root.windowTitle(), "NIVRA-1 CW Decoder V1.0 by QX7RVB");
-        QCOMPARE(f.window.root.size(), QSize(430, 700));
         QStringList entries;
         for (const QAction* action : f.window.menu_bar->actions()) {
             QVERIFY(!action->menu());
@@ -142,6 +167,42 @@ private Q_SLOTS:
         QVERIFY(!f.window.menu_bar->isNativeMenuBar());
     }
 
+    // The platform's font, the 16-pixel lines of Windows' own 9-point font, and half again as
+    // much: the window keeps 430 x 700 while everything fits, and beyond that grows just enough.
+    void window_size_whatever_the_font_data() {
+        QTest::addColumn<int>("line"); // the application font's line spacing; 0: the default
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("default font") << 0 << true;
+        QTest::newRow("16-pixel lines") << 16 << true;
+        QTest::newRow("24-pixel lines") << 24 << false;
+    }
+    void window_size_whatever_the_font() {
+        QFETCH(int, line);
+        QFETCH(bool, fits);
+        window_fixture::options options{.logo = plain_logo()};
+        if (line > 0) {
+            options.font = font_with_lines(line);
+        }
+        window_fixture f(options);
+        QVERIFY(f.ready);
+        QMainWindow& root = f.window.root;
+        qInfo("font %s, %d px, lines %d px apart", qPrintable(root.font().family()),
+              QFontInfo(root.font()).pixelSize(), QFontMetrics(root.font()).lineSpacing());
+        // What the layouts need is what the toolkit grows the window to, now or later.
+        const QSize needed = root.minimumSizeHint();
+        const QSize wanted(430, 700);
+        if (fits) {
+            QVERIFY2(
+                needed.width() <= wanted.width() && needed.height() <= wanted.height(),
+                qPrintable(QStringLiteral("needs %1x%2").arg(needed.width()).arg(needed.height())));
+            QTRY_COMPARE(root.size(), wanted);
+        } else {
+            QVERIFY(needed.height() > wanted.height());
+            QTRY_COMPARE(root.size(), needed.expandedTo(wanted));
+        }
+        check_nothing_cut(f.window);
+    }
+
     void logo_then_panel_stacked_from_the_top_data() {
         QTest::addColumn<bool>("with_logo");
         QTest::newRow("with logo") << true;
@@ -149,7 +210,7 @@ private Q_SLOTS:
     }
     void logo_then_panel_stacked_from_the_top() {
         QFETCH(bool, with_logo);
-        window_fixture f(with_logo);
+        window_fixture f({.logo = with_logo ? plain_logo() : QImage()});
         QVERIFY(f.ready);
         const int column_width = f.window.root.centralWidget()->width();
         const QRect frame = in_column(f.window, f.window.frame);
@@ -169,7 +230,7 @@ private Q_SLOTS:
     }
 
     void panel_grid_order_and_spacing() {
-        window_fixture f(false);
+        window_fixture f;
         QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         const QRect s1 = w.s1_entry->geometry();
@@ -191,7 +252,7 @@ private Q_SLOTS:
     }
 
     void entries_take_a_paste_of_any_length() {
-        window_fixture f(false);
+        window_fixture f;
         QVERIFY(f.ready);
         // Longer than the toolkit's default limit of 32,767 characters.
         const QString padding(40000, ' ');
@@ -200,32 +261,30 @@ private Q_SLOTS:
         QCOMPARE(f.window.s1_entry->text().size(), 40008);
         QCOMPARE(f.window.s2_entry->text().size(), 40008);
         QTest::mouseClick(f.window.convert_button, Qt::LeftButton);
-        QCOMPARE(f.output(), s1_block + "\n" + s2_block);
+        QCOMPARE(f.window.result_text->toPlainText(), s1_block + "\n" + s2_block);
     }
 
-    void output_area_holds_fifteen_unwrapped_report_lines() {
-        window_fixture f(false);
+    void output_area_shows_fifteen_lines_and_no_scroll_bar() {
+        window_fixture f;
         QVERIFY(f.ready);
         QPlainTextEdit* text = f.window.result_text;
         QVERIFY(!text->isReadOnly());
         QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(text->palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-        f.decode("8A4C9B80", "1A2B3C4D");
+        decode(f.window, "8A4C9B80", "1A2B3C4D");
         for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.layout()->lineCount(), 1); // no report line wraps
         }
-        text->setPlainText(QString("line\n").repeated(14) + "line");
-        QCOMPARE(text->verticalScrollBar()->maximum(), 0); // 15 lines fit
-        text->setPlainText(QString("line\n").repeated(15) + "line");
-        QVERIFY(text->verticalScrollBar()->maximum() > 0); // a 16th does not
+        check_nothing_cut(f.window);
 
         // Scrolled to the top of a longer text, the 15th line shows whole and no pixel of the
         // 16th: lines 15 and 16 on, each a colour of their own, are looked for in the picture.
+        // No scroll bar shows, however long the text.
         text->setPlainText(QString("x\n").repeated(29) + "x");
         text->verticalScrollBar()->setValue(0);
+        QVERIFY(!text->verticalScrollBar()->isVisible());
+        QVERIFY(!text->horizontalScrollBar()->isVisible());
         const auto paint_lines = [text](int first, int last, QColor colour) {
             QTextBlockFormat format;
             format.setBackground(colour);
@@ -254,20 +313,12 @@ private Q_SLOTS:
 
         text->setPlainText(QString("word ").repeated(30));
         QVERIFY(text->document()->begin().layout()->lineCount() > 1); // long lines wrap
-    }
-
-    void output_area_is_fifty_digits_wide() {
-        window_fixture f(false);
-        QVERIFY(f.ready);
-        QPlainTextEdit* text = f.window.result_text;
-        text->setPlainText(QString(50, '0'));
-        QCOMPARE(text->document()->begin().layout()->lineCount(), 1);
         text->setPlainText(QString(51, '0'));
-        QCOMPARE(text->document()->begin().layout()->lineCount(), 2);
+        QCOMPARE(text->document()->begin().layout()->lineCount(), 2); // 50 digits to a line
     }
 
     void nothing_grows_with_the_window() {
-        window_fixture f(true);
+        window_fixture f({.logo = plain_logo()});
         QVERIFY(f.ready);
         const QSize frame = f.window.frame->size();
         const QSize text = f.window.result_text->size();
@@ -285,7 +336,7 @@ private Q_SLOTS:
     }
 
     void screen_readers_read_in_the_visual_order() {
-        window_fixture f(true);
+        window_fixture f({.logo = plain_logo()});
         QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         // The accessibility tree, depth first, as a screen reader's flat review walks it.
@@ -305,7 +356,7 @@ private Q_SLOTS:
     }
 
     void screen_readers_and_keyboard() {
-        window_fixture f(false);
+        window_fixture f({.logo = plain_logo()});
         QVERIFY(f.ready);
         const nivra::main_window& w = f.window;
         const auto name = [](QWidget* widget) {
@@ -314,7 +365,8 @@ private Q_SLOTS:
         QCOMPARE(name(w.s1_entry), "S1 (HEX):");
         QCOMPARE(name(w.s2_entry), "S2 (HEX):");
         QCOMPARE(name(w.convert_button), "Decode");
-        QVERIFY(!name(w.result_text).isEmpty());
+        QCOMPARE(name(w.result_text), "Decoded telemetry");
+        QCOMPARE(name(w.logo_label), "NIVRA-1 logo");
 
         w.s1_entry->setFocus();
         QTRY_VERIFY(w.s1_entry->hasFocus());
@@ -333,7 +385,7 @@ private Q_SLOTS:
         QTest::keyClicks(w.s1_entry, "8A4C9B80");
         w.convert_button->setFocus();
         QTest::keyClick(w.convert_button, Qt::Key_Space);
-        QCOMPARE(f.output(), s1_block);
+        QCOMPARE(w.result_text->toPlainText(), s1_block);
         QCOMPARE(QApplication::focusWidget(), w.convert_button);
     }
 };

@@ -1,0 +1,39 @@
+// The logo's cost in memory, in a process of its own: peak resident memory never falls within a
+// process, so whatever ran before would hide or add to what the logo takes.
+#include "tests/ui/window_fixture.hpp"
+
+#include <QLabel>
+#include <QTest>
+#include <sys/resource.h>
+
+namespace {
+
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class logo_memory_test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void a_tall_thin_picture_costs_memory_for_its_own_pixels() {
+        // 1 x 999,999 pixels: 4 MB decoded. Widened to 350 columns before being shortened it
+        // would take 1.4 GB.
+        QImage picture(1, 999999, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 60, 20));
+        const long before = peak_resident_kib();
+        window_fixture f({.logo = picture, .show = false});
+        QVERIFY(f.ready);
+        QVERIFY(f.window.logo_label);
+        const long grown_mib = (peak_resident_kib() - before) / 1024;
+        qInfo("peak resident memory grew by %ld MiB", grown_mib);
+        QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(logo_memory_test)
+#include "logo_memory_test.moc"
