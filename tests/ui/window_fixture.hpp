@@ -41,6 +41,8 @@ struct window_fixture {
         if (given.show) {
             window.root.show();
             ready = QTest::qWaitForWindowExposed(&window.root);
+            // Layout requests still queued would move things after the test has looked.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         } else {
             ready = true;
         }
