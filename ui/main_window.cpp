@@ -14,6 +14,21 @@
 #include <QVBoxLayout>
 
 namespace nivra {
+namespace {
+
+// The fonts are the platform's or the user's: what the fixed elements leave of the window's size
+// is the output area's room.
+void fit_to_window_size(main_window& window) {
+    const QSize size(build_config::window_width, build_config::window_height);
+    fit_output_area(window.result_text,
+                    size - (window.root.minimumSizeHint() - window.result_text->size()));
+    // The layouts keep the hints just asked for until told that they changed.
+    window.frame->updateGeometry();
+    window.root.centralWidget()->updateGeometry();
+    window.root.layout()->invalidate();
+}
+
+} // namespace
 
 void build_main_window(main_window& window) {
     window.root.setWindowTitle(QString::fromUtf8(build_config::window_title));
@@ -41,15 +56,7 @@ void build_main_window(main_window& window) {
     column->addSpacing(10);
     column->addStretch(1);
     window.root.setCentralWidget(central);
-    // The fonts are the platform's or the user's; what the fixed elements leave of the window's
-    // size is the output area's room.
-    const QSize size(build_config::window_width, build_config::window_height);
-    fit_output_area(window.result_text,
-                    size - (window.root.minimumSizeHint() - window.result_text->size()));
-    // The layouts keep the hints just asked for until told that they changed.
-    window.frame->updateGeometry();
-    central->updateGeometry();
-    window.root.layout()->invalidate();
+    fit_to_window_size(window);
 
     QObject::connect(window.convert_button, &QPushButton::clicked,
                      [&window] { convert_telemetry(window); });
