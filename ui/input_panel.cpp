@@ -1,7 +1,5 @@
 #include "ui/input_panel.hpp"
 
-#include "ui/main_window.hpp"
-
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -107,7 +105,7 @@ void fit_output_area(QPlainTextEdit* text, QSize room) {
     size_output_area(text, font);
 }
 
-QWidget* build_input_panel(main_window& window) {
+input_panel build_input_panel() {
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("frame"));
     auto* grid = new QGridLayout(frame);
@@ -116,24 +114,24 @@ QWidget* build_input_panel(main_window& window) {
     grid->setSpacing(10);
     grid->setSizeConstraint(QLayout::SetFixedSize); // the panel never grows with the window
 
-    window.s1_entry = add_entry_row(grid, 0, QStringLiteral("S1 (HEX):"));
-    window.s1_entry->setObjectName(QStringLiteral("s1_entry"));
-    window.s2_entry = add_entry_row(grid, 1, QStringLiteral("S2 (HEX):"));
-    window.s2_entry->setObjectName(QStringLiteral("s2_entry"));
+    auto* s1_entry = add_entry_row(grid, 0, QStringLiteral("S1 (HEX):"));
+    s1_entry->setObjectName(QStringLiteral("s1_entry"));
+    auto* s2_entry = add_entry_row(grid, 1, QStringLiteral("S2 (HEX):"));
+    s2_entry->setObjectName(QStringLiteral("s2_entry"));
 
-    window.convert_button = new QPushButton(QStringLiteral("Decode"));
-    window.convert_button->setObjectName(QStringLiteral("convert_button"));
+    auto* convert_button = new QPushButton(QStringLiteral("Decode"));
+    convert_button->setObjectName(QStringLiteral("convert_button"));
     // Tab reaches the button, but a click leaves the keyboard focus in the entry being typed in.
-    window.convert_button->setFocusPolicy(Qt::TabFocus);
-    grid->addWidget(window.convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
+    convert_button->setFocusPolicy(Qt::TabFocus);
+    grid->addWidget(convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
 
-    window.result_text = make_output_area();
-    grid->addWidget(window.result_text, 3, 0, 1, 2);
+    auto* result_text = make_output_area();
+    grid->addWidget(result_text, 3, 0, 1, 2);
 
-    QWidget::setTabOrder(window.s1_entry, window.s2_entry);
-    QWidget::setTabOrder(window.s2_entry, window.convert_button);
-    QWidget::setTabOrder(window.convert_button, window.result_text);
-    return frame;
+    QWidget::setTabOrder(s1_entry, s2_entry);
+    QWidget::setTabOrder(s2_entry, convert_button);
+    QWidget::setTabOrder(convert_button, result_text);
+    return {frame, s1_entry, s2_entry, convert_button, result_text};
 }
 
 } // namespace nivra

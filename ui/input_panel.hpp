@@ -1,16 +1,24 @@
 #pragma once
 
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSize;
 class QWidget;
 
 namespace nivra {
 
-struct main_window;
+// The panel (the window's frame) and the widgets in its grid that the actions reach.
+struct input_panel {
+    QWidget* frame;
+    QLineEdit* s1_entry;
+    QLineEdit* s2_entry;
+    QPushButton* convert_button;
+    QPlainTextEdit* result_text;
+};
 
-// The grid of labels, entries, Decode button and output area. Returns the panel (the window's
-// frame) and sets the window's s1_entry, s2_entry, convert_button and result_text.
-QWidget* build_input_panel(main_window& window);
+// The grid of labels, entries, Decode button and output area, in a panel of its own.
+input_panel build_input_panel();
 
 // Keeps the output area at 15 lines of 50 characters within `room`, the size that the window's
 // other elements leave it: its font is the application's, made smaller where that is needed to

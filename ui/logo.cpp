@@ -1,7 +1,8 @@
 #include "ui/logo.hpp"
 
-#include "ui/build_config.hpp"
 #include "ui/resample.hpp"
+#include "ui/resource_path.hpp"
+#include "ui/stream_capture.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,14 +13,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <variant>
 
-#ifdef _WIN32
-#include <QDir>
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,17 +43,6 @@ void report_logo_failure(const std::filesystem::path& path, const QString& reaso
         "Error loading image: " + path_bytes(path) + ": " + reason.toUtf8() + "\n";
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
     std::fflush(stdout); // the line must be there while the window is open, even on a pipe
-}
-
-std::filesystem::path program_directory() {
-#ifdef __linux__
-    std::error_code error; // the kernel's own record of the program: bytes, not decoded text
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        return program.parent_path();
-    }
-#endif
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdWString());
 }
 
 // Opens the logo for reading, or says why it cannot be read. A named pipe would block open()
@@ -102,108 +90,28 @@ void keep_message(QtMsgType, const QMessageLogContext&, const QString& message) 
     heard_messages->append(message.trimmed());
 }
 
-#ifdef _WIN32
-int dup_descriptor(int fd) {
-    return _dup(fd);
-}
-int dup_descriptor_to(int fd, int to) {
-    return _dup2(fd, to);
-}
-int close_descriptor(int fd) {
-    return _close(fd);
-}
-int descriptor_of(std::FILE* file) {
-    return _fileno(file);
-}
-// A scratch file in the user's temporary folder, deleted once closed (the C runtime's tmpfile()
-// would want the root of the drive).
-std::FILE* scratch_file() {
-    const QString name = QDir::toNativeSeparators(
-        QDir::tempPath() +
-        QStringLiteral("/nivra-%1-stderr.txt").arg(QCoreApplication::applicationPid()));
-    return _wfopen(reinterpret_cast<const wchar_t*>(name.utf16()), L"w+bD");
-}
-#else
-int dup_descriptor(int fd) {
-    return ::dup(fd);
-}
-int dup_descriptor_to(int fd, int to) {
-    return ::dup2(fd, to);
-}
-int close_descriptor(int fd) {
-    return ::close(fd);
-}
-int descriptor_of(std::FILE* file) {
-    return fileno(file);
-}
-std::FILE* scratch_file() {
-    return std::tmpfile();
-}
-#endif
-
-// While it lives, what is written on standard error goes to a scratch file instead (libpng's
-// default error handler prints there itself), and is then handed over.
-class stderr_capture {
-public:
-    stderr_capture() : scratch(scratch_file()) {
-        std::fflush(stderr);
-        saved = scratch != nullptr ? dup_descriptor(2) : -1;
-        if (saved != -1) {
-            dup_descriptor_to(descriptor_of(scratch), 2);
+QStringList printed_lines(const QByteArray& text) {
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            lines << line.trimmed();
         }
     }
-    ~stderr_capture() {
-        restore();
-        if (scratch != nullptr) {
-            std::fclose(scratch);
-        }
-    }
-    QStringList lines() {
-        restore();
-        QByteArray text;
-        if (scratch != nullptr) {
-            std::rewind(scratch);
-            char chunk[512];
-            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, scratch)) > 0;) {
-                text.append(chunk, static_cast<qsizetype>(n));
-            }
-        }
-        QStringList lines;
-        for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty()) {
-                lines << line.trimmed();
-            }
-        }
-        return lines;
-    }
-    stderr_capture(const stderr_capture&) = delete;
-    stderr_capture& operator=(const stderr_capture&) = delete;
-
-private:
-    void restore() {
-        if (saved != -1) {
-            std::fflush(stderr);
-            dup_descriptor_to(saved, 2);
-            close_descriptor(saved);
-            saved = -1;
-        }
-    }
-    std::FILE* scratch;
-    int saved = -1;
-};
+    return lines;
+}
 
 // Reads the picture, or says why it cannot be read: the reader's words, then the libraries'.
 std::variant<QImage, QString> read_picture(QFile& file) {
     QStringList messages;
     heard_messages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(keep_message);
-    stderr_capture printed;
+    stream_capture printed(stderr); // libpng's default error handler prints there itself
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     const QImage picture = reader.read();
     const QString error = reader.errorString();
-    messages += printed.lines();
+    messages += printed_lines(printed.finish());
     qInstallMessageHandler(previous);
     heard_messages = nullptr;
     if (!picture.isNull()) {
@@ -225,16 +133,6 @@ std::variant<QImage, QString> read_picture(QFile& file) {
 }
 
 } // namespace
-
-std::filesystem::path resource_path(const std::filesystem::path& relative_path) {
-    std::error_code error;
-    const auto installed =
-        (program_directory() / build_config::data_dir_from_program).lexically_normal();
-    const auto directory = std::filesystem::is_directory(installed, error)
-                               ? installed
-                               : std::filesystem::current_path(error);
-    return (directory / relative_path).make_preferred();
-}
 
 QLabel* load_logo(qreal device_pixel_ratio) {
     const std::filesystem::path path = resource_path("oi.png");

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -36,7 +37,8 @@ void build_main_window(main_window& window) {
 
     // The menu bar is made first, so that it is the window's first child and screen readers
     // reach it before the logo and the panel, in the order they are seen.
-    add_menu_commands(window);
+    window.menu_bar = build_menu_bar(&window.root);
+    window.root.setMenuBar(window.menu_bar);
 
     // The column, top to bottom: 10 px, the logo, 10 px, then 10 px, the panel, 10 px (each
     // keeps 10 px above and below it), each centred; any extra height stays below the panel.
@@ -50,7 +52,12 @@ void build_main_window(main_window& window) {
         column->addWidget(window.logo_label, 0, Qt::AlignHCenter);
         column->addSpacing(10);
     }
-    window.frame = build_input_panel(window);
+    const input_panel panel = build_input_panel();
+    window.frame = panel.frame;
+    window.s1_entry = panel.s1_entry;
+    window.s2_entry = panel.s2_entry;
+    window.convert_button = panel.convert_button;
+    window.result_text = panel.result_text;
     column->addSpacing(10);
     column->addWidget(window.frame, 0, Qt::AlignHCenter);
     column->addSpacing(10);

@@ -1,7 +1,6 @@
 #include "ui/menu_commands.hpp"
 
 #include "ui/build_config.hpp"
-#include "ui/main_window.hpp"
 
 #include <QDesktopServices>
 #include <QMenuBar>
@@ -15,16 +14,14 @@ QUrl author_page_url() {
     return QUrl(QString::fromUtf8(build_config::author_page_url));
 }
 
-void add_menu_commands(main_window& window) {
-    window.menu_bar = window.root.menuBar();
+QMenuBar* build_menu_bar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
     // A global or native menu bar drops entries that have no menu; keep the bar in the window.
-    window.menu_bar->setNativeMenuBar(false);
-    QWidget* parent = &window.root;
-    window.menu_bar->addAction(QStringLiteral("About"), parent, [parent] { show_about(parent); });
-    window.menu_bar->addAction(QStringLiteral("How to Use"), parent,
-                               [parent] { show_how_to_use(parent); });
-    window.menu_bar->addAction(QStringLiteral("QX7RVB"), parent,
-                               [] { open_website(author_page_url()); });
+    bar->setNativeMenuBar(false);
+    bar->addAction(QStringLiteral("About"), window, [window] { show_about(window); });
+    bar->addAction(QStringLiteral("How to Use"), window, [window] { show_how_to_use(window); });
+    bar->addAction(QStringLiteral("QX7RVB"), window, [] { open_website(author_page_url()); });
+    return bar;
 }
 
 void show_about(QWidget* parent) {

@@ -3,16 +3,15 @@
 
 #include <QUrl>
 
+class QMenuBar;
 class QWidget;
 
 namespace nivra {
 
-struct main_window;
-
 QUrl author_page_url();
 
-// Creates the window's menu bar with its entries, in order.
-void add_menu_commands(main_window& window);
+// A menu bar for `window` with the three entries, in order; the boxes open over `window`.
+QMenuBar* build_menu_bar(QWidget* window);
 
 // Modal information boxes over `parent`; each returns when its OK button is pressed.
 void show_about(QWidget* parent);

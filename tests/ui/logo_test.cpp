@@ -3,59 +3,19 @@
 #include "ui/logo.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resample.hpp"
+#include "ui/resource_path.hpp"
+#include "ui/stream_capture.hpp"
 
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
-
-// Standard error of this process, descriptor and all, goes to a scratch file until finish().
-class stderr_to_file {
-public:
-    stderr_to_file() {
-        if (scratch.open()) {
-            std::fflush(stderr);
-            saved = dup(fileno(stderr));
-            target = std::fopen(QFile::encodeName(scratch.fileName()).constData(), "wb");
-        }
-        if (saved != -1 && target != nullptr) {
-            dup2(fileno(target), fileno(stderr));
-        }
-    }
-    ~stderr_to_file() { finish(); }
-    bool ready() const { return saved != -1 && target != nullptr; }
-    QByteArray finish() {
-        if (ready()) {
-            std::fflush(stderr);
-            dup2(saved, fileno(stderr));
-            close(saved);
-            std::fclose(target);
-            saved = -1;
-            target = nullptr;
-        }
-        QFile file(scratch.fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    stderr_to_file(const stderr_to_file&) = delete;
-    stderr_to_file& operator=(const stderr_to_file&) = delete;
-
-private:
-    QTemporaryFile scratch;
-    int saved = -1;
-    std::FILE* target = nullptr;
-};
 
 class logo_test : public QObject {
     Q_OBJECT
@@ -140,8 +100,8 @@ private Q_SLOTS:
     void standard_error_is_left_as_it_was_found() {
         // While a picture is read, what the image libraries print is caught; afterwards the
         // program's own standard error must reach where it did before, logo or none.
-        stderr_to_file capture;
-        QVERIFY(capture.ready());
+        nivra::stream_capture capture(stderr);
+        QVERIFY(capture.capturing());
         {
             window_fixture shown({.logo = edge_picture(QSize(64, 48)), .show = false});
             QVERIFY(shown.ready && shown.window.logo_label);

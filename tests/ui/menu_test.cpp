@@ -1,6 +1,7 @@
 #include "tests/report_texts.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
+#include "ui/stream_capture.hpp"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -17,7 +18,6 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -121,55 +121,6 @@ bool has_exited(long pid) {
     const auto state = fields.indexOf(") ");
     return state == -1 || fields.mid(state + 2, 1) == "Z";
 }
-
-// Standard output and error of this process go to a scratch file until finish().
-class stream_capture {
-public:
-    stream_capture() : scratch(std::tmpfile()) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        if (scratch != nullptr) {
-            saved_out = dup(STDOUT_FILENO);
-            saved_err = dup(STDERR_FILENO);
-            dup2(fileno(scratch), STDOUT_FILENO);
-            dup2(fileno(scratch), STDERR_FILENO);
-        }
-    }
-    ~stream_capture() {
-        finish();
-        if (scratch != nullptr) {
-            std::fclose(scratch);
-        }
-    }
-    bool ready() const { return scratch != nullptr; }
-    QByteArray finish() {
-        if (saved_out != -1) {
-            std::fflush(stdout);
-            std::fflush(stderr);
-            dup2(saved_out, STDOUT_FILENO);
-            dup2(saved_err, STDERR_FILENO);
-            close(saved_out);
-            close(saved_err);
-            saved_out = saved_err = -1;
-        }
-        QByteArray text;
-        if (scratch != nullptr) {
-            std::rewind(scratch);
-            char chunk[512];
-            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, scratch)) > 0;) {
-                text.append(chunk, qsizetype(n));
-            }
-        }
-        return text;
-    }
-    stream_capture(const stream_capture&) = delete;
-    stream_capture& operator=(const stream_capture&) = delete;
-
-private:
-    std::FILE* scratch;
-    int saved_out = -1;
-    int saved_err = -1;
-};
 #endif
 
 class menu_test : public QObject {
@@ -273,15 +224,16 @@ private Q_SLOTS:
         stand_in_browser browser(launcher, launcher.isEmpty() ? only : first);
         QVERIFY(browser.ready());
         {
-            stream_capture streams;
-            QVERIFY(streams.ready());
+            nivra::stream_capture out(stdout);
+            nivra::stream_capture errors(stderr);
+            QVERIFY(out.capturing() && errors.capturing());
             nivra::open_website(nivra::author_page_url()); // without a launcher: done here
             if (!launcher.isEmpty()) {
                 QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("pid")), 10000);
                 const auto pid = browser.read("pid").trimmed().toLong();
                 QTRY_VERIFY_WITH_TIMEOUT(has_exited(pid), 10000);
             }
-            const QByteArray printed = streams.finish();
+            const QByteArray printed = errors.finish() + out.finish();
             QVERIFY2(printed.isEmpty(), printed.constData());
         }
         int status = 0;

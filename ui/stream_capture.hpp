@@ -1,0 +1,29 @@
+// Catches what is written on one of the process's standard streams.
+#pragma once
+
+#include <QByteArray>
+#include <cstdio>
+
+namespace nivra {
+
+// While it lives, what is written on `stream` (stdout or stderr) goes to a scratch file instead,
+// caught at the descriptor, so that libraries writing there themselves are caught too. finish()
+// puts the stream back as it was and returns what was written; captures may nest.
+class stream_capture {
+public:
+    explicit stream_capture(std::FILE* stream);
+    ~stream_capture();
+    bool capturing() const { return saved != -1; }
+    QByteArray finish();
+
+    stream_capture(const stream_capture&) = delete;
+    stream_capture& operator=(const stream_capture&) = delete;
+
+private:
+    void restore();
+    std::FILE* stream;
+    std::FILE* scratch;
+    int saved = -1;
+};
+
+} // namespace nivra
