@@ -1,4 +1,4 @@
-#include "decoder/telemetry.hpp"
+#include "decoder/normalize.hpp"
 
 namespace nivra {
 namespace {

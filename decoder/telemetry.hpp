@@ -1,8 +1,9 @@
 // Validation of the typed S1/S2 words and their conversion to engineering values.
 #pragma once
 
+#include "decoder/normalize.hpp" // decoding starts with normalize_word
+
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace nivra {
@@ -21,10 +22,6 @@ struct s2_telemetry {
     double sc_y;   // mA, 1 decimal
     double sc_x;   // mA, 1 decimal
 };
-
-// Trims Unicode white space from both ends of a UTF-8 text and upper-cases a-f.
-// Returns the eight hexadecimal digits, or nothing when the text is not exactly that.
-std::optional<std::string> normalize_word(std::string_view text);
 
 std::optional<s1_telemetry> decode_s1(std::string_view text);
 std::optional<s2_telemetry> decode_s2(std::string_view text);

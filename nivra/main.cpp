@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(toolkit_argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(nivra::build_config::application_id));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(nivra::build_config::version));
     nivra::main_window window;
     nivra::build_main_window(window);
     window.root.show();

@@ -26,8 +26,9 @@ QMenuBar* build_menu_bar(QWidget* window) {
 
 void show_about(QWidget* parent) {
     QMessageBox::information(parent, QStringLiteral("About"),
-                             QStringLiteral("NIVRA-1 CW Decoder V1.0 by QX7RVB.\n\n"
-                                            "Decoder created on 2024-10-22 (YYYY-MM-DD)."));
+                             QStringLiteral("%1.\n\nDecoder created on %2 (YYYY-MM-DD).")
+                                 .arg(QString::fromUtf8(build_config::window_title),
+                                      QString::fromUtf8(build_config::release_date)));
 }
 
 void show_how_to_use(QWidget* parent) {

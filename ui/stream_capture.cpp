@@ -28,10 +28,10 @@ int descriptor_of(std::FILE* file) {
 // would want the root of the drive).
 std::FILE* scratch_file() {
     static int made = 0;
-    const QString name = QDir::toNativeSeparators(
-        QDir::tempPath() + QStringLiteral("/nivra-%1-%2-stream.txt")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(++made));
+    const QString name =
+        QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/nivra-%1-%2-stream.txt")
+                                                        .arg(QCoreApplication::applicationPid())
+                                                        .arg(++made));
     return _wfopen(reinterpret_cast<const wchar_t*>(name.utf16()), L"w+bD");
 }
 #else

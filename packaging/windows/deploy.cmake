@@ -1,7 +1,6 @@
 # The Windows package of a cross build: Qt's deployment tool is not built for a cross-compiled
 # Qt, so the plugins the program loads are installed here and the DLLs they all import are
 # collected at install time by runtime.cmake.
-find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
 
 # Plugins go beside the program, where Qt looks for them first; qt.conf keeps it from looking
 # anywhere outside the folder.

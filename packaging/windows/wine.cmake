@@ -1,14 +1,7 @@
 # Runs the Windows test programs under Wine: CTest and gtest_discover_tests start every target
 # through CMAKE_CROSSCOMPILING_EMULATOR, here a wrapper made for this build tree.
 find_program(NIVRA_WINE wine REQUIRED)
-if(DEFINED ENV{WINEPREFIX})
-    set(default_prefix "$ENV{WINEPREFIX}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-    set(default_prefix "$ENV{XDG_CACHE_HOME}/nivra/wine")
-else()
-    set(default_prefix "$ENV{HOME}/.cache/nivra/wine")
-endif()
-set(NIVRA_WINE_PREFIX "${default_prefix}" CACHE PATH "Wine prefix in which the Windows tests run")
+set(NIVRA_WINE_SETTINGS ${CMAKE_CURRENT_LIST_DIR}/wine-settings.sh) # the prefix and the rest
 
 # Qt's DLLs (and so its plugins, found relative to Qt6Core.dll) from the cross prefix, and
 # mingw's runtime DLLs, for programs that run from the build tree.

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 
-
 namespace {
 
 class logo_test : public QObject {

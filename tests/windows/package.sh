@@ -5,7 +5,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$BUILD/program_values.sh"
 title=$nivra_title
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "${BASH_SOURCE[0]}")/../../packaging/windows/wine-settings.sh"
 
 make_package() { # GENERATOR -> path of the package file
     "$CPACK" -G "$1" --config "$BUILD/CPackConfig.cmake" -B "$work/cpack" >/dev/null
