@@ -1,7 +1,10 @@
-# Install-time script: strips the installed plugins, and copies into the installed program's folder every DLL that its programs
-# and plugins import, directly or through another DLL, from the folders in SEARCH_DIRS; a DLL
-# found in none of them is Windows' own. Import names are matched without regard to case, as
-# Windows does (objdump also reports some of them in lower case).
+# Install-time script: strips the installed plugins, and copies into the installed program's
+# folder every DLL that its programs and plugins import, directly or through another DLL, from the
+# folders in SEARCH_DIRS; a DLL found in none of them is Windows' own. Import names are matched
+# without regard to case, as Windows does (objdump also reports some of them in lower case).
+# file(GET_RUNTIME_DEPENDENCIES) with the windows+pe platform would walk the imports, but CMake
+# 3.25 lower-cases the names it reads and then looks for qt6core.dll, which a case-sensitive file
+# system does not find beside Qt6Core.dll (tried: Qt's three DLLs came back unresolved).
 #   PROGRAM_DIR   the installed folder of nivra.exe (relative to the install prefix)
 #   SEARCH_DIRS   where the DLLs come from: the cross-built Qt and mingw's runtime
 #   OBJDUMP STRIP the target's binutils
