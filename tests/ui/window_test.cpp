@@ -186,10 +186,12 @@ private Q_SLOTS:
         window_fixture f(options);
         QVERIFY(f.ready);
         QMainWindow& root = f.window.root;
-        qInfo("font %s, %d px, lines %d px apart", qPrintable(root.font().family()),
-              QFontInfo(root.font()).pixelSize(), QFontMetrics(root.font()).lineSpacing());
         // What the layouts need is what the toolkit grows the window to, now or later.
         const QSize needed = root.minimumSizeHint();
+        qInfo("font %s, %d px, lines %d px apart; output area %d px; needs %dx%d",
+              qPrintable(root.font().family()), QFontInfo(root.font()).pixelSize(),
+              QFontMetrics(root.font()).lineSpacing(),
+              QFontInfo(f.window.result_text->font()).pixelSize(), needed.width(), needed.height());
         const QSize wanted(430, 700);
         if (fits) {
             QVERIFY2(
