@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <cmath>
 #include <limits>
@@ -123,6 +124,12 @@ input_panel build_input_panel() {
     convert_button->setObjectName(QStringLiteral("convert_button"));
     // Tab reaches the button, but a click leaves the keyboard focus in the entry being typed in.
     convert_button->setFocusPolicy(Qt::TabFocus);
+    // Return and Enter press the focused button, as the desktops' own buttons take them (outside
+    // a dialog the toolkit's take only Space); in an entry they still do nothing.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        new QShortcut(QKeySequence(key), convert_button, convert_button, &QPushButton::click,
+                      Qt::WidgetShortcut);
+    }
     grid->addWidget(convert_button, 2, 0, 1, 2, Qt::AlignHCenter);
 
     auto* result_text = make_output_area();

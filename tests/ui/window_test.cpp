@@ -386,9 +386,14 @@ private Q_SLOTS:
 
         QTest::keyClicks(w.s1_entry, "8A4C9B80");
         w.convert_button->setFocus();
-        QTest::keyClick(w.convert_button, Qt::Key_Space);
-        QCOMPARE(w.result_text->toPlainText(), s1_block);
-        QCOMPARE(QApplication::focusWidget(), w.convert_button);
+        QTRY_VERIFY(w.convert_button->hasFocus());
+        // Space, Return and the keypad's Enter press the focused Decode button.
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            w.result_text->clear();
+            QTest::keyClick(w.convert_button, key);
+            QCOMPARE(w.result_text->toPlainText(), s1_block);
+            QCOMPARE(QApplication::focusWidget(), w.convert_button);
+        }
     }
 };
 

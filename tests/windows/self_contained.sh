@@ -26,4 +26,13 @@ echo "$(wc -l <<<"$carried") DLLs carried"
 "$OBJDUMP" -p "$folder/nivra.exe" | grep '^Subsystem.*Windows GUI' >/dev/null ||
     { echo "FAIL: nivra.exe is not a GUI program"; failures=$((failures + 1)); }
 [[ -f $folder/share/nivra/oi.png ]] || { echo "FAIL: no logo in the package"; failures=$((failures + 1)); }
+# The manifest that Windows reads as it starts the program (resource type 24): Windows 10 and 11,
+# paths longer than 260 characters, and the per-monitor DPI awareness that Qt sets up itself.
+"$OBJDUMP" -p "$folder/nivra.exe" | grep -q '^0[0-9a-f]*   Entry: ID: 0x000018,' ||
+    { echo "FAIL: nivra.exe has no manifest"; failures=$((failures + 1)); }
+for declared in 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '>true</longPathAware>' \
+    '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>'; do
+    grep -aqF "$declared" "$folder/nivra.exe" ||
+        { echo "FAIL: the manifest does not declare $declared"; failures=$((failures + 1)); }
+done
 [[ $failures -eq 0 ]]
