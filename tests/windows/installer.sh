@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installer, run silently in a scratch Wine prefix, as a user installs, reinstalls and
 # uninstalls: first into a folder of the user's choosing that already holds a file of theirs, then
-# again with the defaults. The reinstall leaves one copy under Program Files, one uninstall entry
-# and one Start-menu entry, and nothing of the first install but the user's file. The installed
-# program starts from an unrelated folder and finds its logo; the uninstall entry holds what
-# Windows reads, with the types it reads; the uninstaller leaves no key or folder it made.
+# again with the defaults, and once more to repair. The reinstall leaves one copy under Program
+# Files, one uninstall entry and one Start-menu entry, and nothing of the first install but the
+# user's file. The installed program starts from an unrelated folder and finds its logo; the
+# uninstall entry holds what Windows reads, with the types it reads; the uninstaller leaves no
+# key or folder it made.
 . "$(dirname "$0")/package.sh"
 probe=$1
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
@@ -42,6 +43,11 @@ left=$(cd "$chosen" 2>/dev/null && find . -mindepth 1 | sort)
 [[ $(keys | grep -c "\\\\Uninstall\\\\$name\$") -eq 1 ]] || fail "not exactly one uninstall entry"
 grep -q '\\QX7RVB\\' <<<"$(keys)" || fail "no key under the vendor's name: $(keys)"
 
+rm "$installed/share/nivra/oi.png" # broken, then repaired by installing the same version again
+"$WINE" "$setup" /S
+[[ -f $installed/share/nivra/oi.png && $(shortcuts | wc -l) -eq 1 ]] ||
+    fail "installing again did not repair the install, or added a Start-menu entry"
+
 "$WINE" reg query "$entry_key" | tr -d '\r' >"$work/entry"
 cat "$work/entry"
 value() { sed -n "s/^ *$1 *\(REG_[A-Z]*\) *\(.*\)$/\1 \2/p" "$work/entry"; }
@@ -76,5 +82,5 @@ wineserver -w
 [[ ! -e $installed && -z $(shortcuts) ]] || fail "the uninstaller left the program folder or its entry"
 [[ -z $(keys) ]] || fail "the uninstall left registry keys behind: $(keys)"
 [[ -f $chosen/notes.txt ]] || fail "the uninstaller removed the user's file"
-[[ $failures -eq 0 ]] && echo "installed, reinstalled elsewhere, started and uninstalled"
+[[ $failures -eq 0 ]] && echo "installed, reinstalled elsewhere, repaired, started and uninstalled"
 [[ $failures -eq 0 ]]
