@@ -123,21 +123,29 @@ struct probe_result {
     std::optional<int> exit_status; // set once the program has exited
 };
 
+// The next X event before `deadline`. While none comes, whether the program has exited is looked
+// at every poll interval; nothing is returned once it has (its status then in `result`), at the
+// deadline, or when the connection breaks.
+std::optional<xcb_generic_event_t*> next_event_while_running(xcb_connection_t* x, pid_t pid,
+                                                             clock_type::time_point deadline,
+                                                             probe_result& result) {
+    while (!result.exit_status && clock_type::now() < deadline && !xcb_connection_has_error(x)) {
+        if (const auto event =
+                next_event(x, std::min(deadline, clock_type::now() + poll_interval))) {
+            return event;
+        }
+        result.exit_status = exit_status_of(pid);
+    }
+    return std::nullopt;
+}
+
 // Events until the titled window maps (its id), or until the program exits or a minute passes.
 std::optional<xcb_window_t> wait_for_map(xcb_connection_t* x, const std::string& title, pid_t pid,
                                          probe_result& result) {
     const xcb_atom_t net_wm_name = atom(x, "_NET_WM_NAME");
     const auto start = clock_type::now();
     const auto deadline = start + std::chrono::seconds(60);
-    while (!result.exit_status) {
-        const auto event = next_event(x, std::min(deadline, clock_type::now() + poll_interval));
-        if (!event) {
-            result.exit_status = exit_status_of(pid);
-            if (clock_type::now() >= deadline || xcb_connection_has_error(x)) {
-                break;
-            }
-            continue;
-        }
+    while (const auto event = next_event_while_running(x, pid, deadline, result)) {
         std::optional<xcb_window_t> mapped;
         if (((*event)->response_type & 0x7f) == XCB_MAP_NOTIFY) {
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(*event);
@@ -161,14 +169,10 @@ void close_and_follow(xcb_connection_t* x, xcb_window_t window, pid_t pid, probe
     ask_to_close(x, window);
     const auto deadline = clock_type::now() + std::chrono::seconds(10);
     bool gone = false;
-    while (!gone && !result.exit_status && clock_type::now() < deadline) {
-        const auto event = next_event(x, std::min(deadline, clock_type::now() + poll_interval));
+    while (!gone) {
+        const auto event = next_event_while_running(x, pid, deadline, result);
         if (!event) {
-            result.exit_status = exit_status_of(pid);
-            if (xcb_connection_has_error(x)) {
-                break;
-            }
-            continue;
+            break;
         }
         const auto type = (*event)->response_type & 0x7f;
         if (type == XCB_CONFIGURE_NOTIFY) {

@@ -4,7 +4,6 @@
 #include "ui/resource_path.hpp"
 #include "ui/stream_capture.hpp"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <variant>
 
 #ifndef _WIN32

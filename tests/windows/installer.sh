@@ -51,7 +51,7 @@ rm "$installed/share/nivra/oi.png" # broken, then repaired by installing the sam
 "$WINE" reg query "$entry_key" | tr -d '\r' >"$work/entry"
 cat "$work/entry"
 value() { sed -n "s/^ *$1 *\(REG_[A-Z]*\) *\(.*\)$/\1 \2/p" "$work/entry"; }
-windows_dir='C:\Program Files\NIVRA-1 CW Decoder'
+windows_dir="C:\\Program Files\\$name"
 expect() { # NAME TYPE VALUE
     [[ $(value "$1") == "$2 $3" ]] || fail "$1 is '$(value "$1")', not '$2 $3'"
 }
