@@ -4,9 +4,10 @@
 // window appears ends the wait at once.
 //
 // window_probe [--memory-after MS] TITLE PROGRAM [ARGS...]
-//   --memory-after MS: read the program's resident memory MS milliseconds after the window maps
+//   --memory-after MS: read the program's resident memory, and its peak, MS milliseconds after
+//   the window maps
 //   (for the benchmarks; the tests wait for nothing).
-// Prints one line: mapped_ms=... width=... height=... rss_kib=... exit=...
+// Prints one line: mapped_ms=... width=... height=... rss_kib=... peak_kib=... exit=...
 // The size is the window's last one before it went away, so a window that grows once its layout
 // has settled shows its grown size. Exits 0 when the window appeared and the program exited with
 // status 0 once asked to close.
@@ -58,11 +59,13 @@ std::string property_text(xcb_connection_t* x, xcb_window_t window, xcb_atom_t p
                        static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
 }
 
-long resident_kib(pid_t pid) {
+// A memory figure of the process from /proc: FIELD is "VmRSS:" (resident now) or "VmHWM:" (the
+// most it has been resident).
+long memory_kib(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0) {
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
         }
     }
     return -1;
@@ -120,6 +123,7 @@ struct probe_result {
     int width = -1;
     int height = -1;
     long rss_kib = -1;
+    long peak_kib = -1;
     std::optional<int> exit_status; // set once the program has exited
 };
 
@@ -247,15 +251,17 @@ int main(int argc, char* argv[]) {
     }
     if (memory_after_ms >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(memory_after_ms));
-        result.rss_kib = resident_kib(pid);
+        result.rss_kib = memory_kib(pid, "VmRSS:");
+        result.peak_kib = memory_kib(pid, "VmHWM:");
     }
     close_and_follow(x, *window, pid, result);
     if (!result.exit_status) {
         kill(pid, SIGKILL);
         wait_for_exit(pid, 5);
     }
-    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld exit=%d\n", result.mapped_ms,
-                result.width, result.height, result.rss_kib, result.exit_status.value_or(-1));
+    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld peak_kib=%ld exit=%d\n",
+                result.mapped_ms, result.width, result.height, result.rss_kib, result.peak_kib,
+                result.exit_status.value_or(-1));
     xcb_disconnect(x);
     return result.exit_status == 0 ? 0 : 1;
 }

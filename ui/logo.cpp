@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #ifndef _WIN32
@@ -26,6 +27,7 @@ namespace nivra {
 namespace {
 
 constexpr QSize logo_size(350, 300);
+const QByteArray png_signature("\x89PNG\r\n\x1a\n", 8);
 
 // The path as the file system has it: on POSIX systems its bytes, whatever their encoding.
 QByteArray path_bytes(const std::filesystem::path& path) {
@@ -105,7 +107,13 @@ std::variant<QImage, QString> read_picture(QFile& file) {
     const QtMessageHandler previous = qInstallMessageHandler(keep_message);
     stream_capture printed(stderr); // libpng's default error handler prints there itself
     QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
+    if (file.peek(png_signature.size()) == png_signature) {
+        // Qt's own PNG reader, without loading every image plugin to ask whether it knows better.
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true); // whatever the name says
+    }
     const QSize size = reader.size();
     const QImage picture = reader.read();
     const QString error = reader.errorString();
@@ -139,7 +147,7 @@ QLabel* load_logo(qreal device_pixel_ratio) {
         report_logo_failure(path, *failure);
         return nullptr;
     }
-    const auto read = read_picture(file);
+    auto read = read_picture(file);
     if (const auto* failure = std::get_if<QString>(&read)) {
         report_logo_failure(path, *failure);
         return nullptr;
@@ -148,7 +156,7 @@ QLabel* load_logo(qreal device_pixel_ratio) {
     // otherwise enlarge the 350 x 300 picture again, and soften it.
     const QSize pixels(qRound(logo_size.width() * device_pixel_ratio),
                        qRound(logo_size.height() * device_pixel_ratio));
-    QImage logo = resample_lanczos(std::get<QImage>(read), pixels);
+    QImage logo = resample_lanczos(std::get<QImage>(std::move(read)), pixels);
     if (logo.isNull()) {
         report_logo_failure(path, QStringLiteral("the picture could not be resampled"));
         return nullptr;
@@ -158,7 +166,7 @@ QLabel* load_logo(qreal device_pixel_ratio) {
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("logo_label"));
     label->setAccessibleName(QStringLiteral("NIVRA-1 logo"));
-    label->setPixmap(QPixmap::fromImage(logo));
+    label->setPixmap(QPixmap::fromImage(std::move(logo)));
     label->setFixedSize(logo_size);
     return label;
 }

@@ -1,112 +1,266 @@
 #include "ui/resample.hpp"
 
 #include <algorithm>
-#include <memory>
-#include <pixman.h>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <span>
+#include <vector>
 
+// Separable Lanczos-3 in two passes, one axis each, on premultiplied pixels as floats: each
+// target pixel centre maps into the source, the kernel widens by the scale when shrinking so that
+// it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
+// cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
+// through a few rows of working memory and straight into the result.
 namespace nivra {
 namespace {
 
-struct pixman_image_deleter {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
-};
-using pixman_image = std::unique_ptr<pixman_image_t, pixman_image_deleter>;
+constexpr int channels = 4; // the bytes of one ARGB32 pixel, in memory order
+constexpr int alpha_byte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
 
-// QImage's premultiplied ARGB32 is pixman's a8r8g8b8: one native-endian 32-bit word a pixel.
-pixman_image wrap(QImage& image) {
-    return pixman_image(pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
-                                                 reinterpret_cast<uint32_t*>(image.bits()),
-                                                 static_cast<int>(image.bytesPerLine())));
+double lanczos3(double x) {
+    if (x == 0.0) {
+        return 1.0;
+    }
+    if (std::abs(x) >= 3.0) {
+        return 0.0;
+    }
+    const double pi_x = std::numbers::pi * x;
+    return 3.0 * std::sin(pi_x) * std::sin(pi_x / 3.0) / (pi_x * pi_x);
 }
 
-// Lanczos-3 on one axis: when enlarging it reconstructs between source pixels; when shrinking
-// it is stretched by the scale so that it also low-passes, as a resampling filter must. An axis
-// that keeps its size is left alone: the kernel is zero at every other whole-pixel offset.
-struct axis_kernels {
-    pixman_kernel_t reconstruct;
-    pixman_kernel_t sample;
+// The kernel sampled 1024 times a unit and read between samples by linear interpolation, which is
+// within 1e-6 of it: a picture shrunk a thousand times over has thousands of taps a pixel, and
+// two sines and a division each would take most of the time.
+class lanczos3_table {
+public:
+    static constexpr int per_unit = 1024;
+
+    lanczos3_table() {
+        for (std::size_t i = 0; i < samples_.size(); ++i) {
+            samples_[i] = lanczos3(double(i) / per_unit);
+        }
+    }
+
+    double operator()(double x) const {
+        const double at = std::abs(x) * per_unit;
+        if (at >= 3 * per_unit) {
+            return 0.0;
+        }
+        const auto i = std::size_t(at);
+        return samples_[i] + (at - double(i)) * (samples_[i + 1] - samples_[i]);
+    }
+
+private:
+    std::array<double, 3 * per_unit + 1> samples_;
 };
 
-axis_kernels lanczos_for(int source, int target) {
-    if (source == target) {
-        return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_IMPULSE}; // one tap of weight 1
+// How one axis maps `source` pixels to `target` ones. Every target index takes `taps` weights for
+// the source pixels from first(index) on; the weights of pixels past an edge go to the edge pixel
+// itself, so each run lies inside the picture.
+class axis_filter {
+public:
+    axis_filter(int source, int target)
+        : source_(source), scale_(double(source) / target), widen_(std::max(1.0, scale_)),
+          taps_(source == target ? 1 : std::min(source, int(std::ceil(6.0 * widen_)))) {}
+
+    int taps() const { return taps_; }
+
+    // The first source index of `index`, and its weights written to `weights` (taps() of them).
+    int weights(int index, std::span<float> weights) const {
+        std::fill(weights.begin(), weights.end(), 0.0f);
+        if (taps_ == 1) {
+            weights[0] = 1.0f;
+            return index;
+        }
+        const double centre = (index + 0.5) * scale_;
+        // The source pixels whose centres lie strictly within the kernel's reach.
+        const int low = int(std::floor(centre - 0.5 - 3.0 * widen_)) + 1;
+        const int high = int(std::ceil(centre - 0.5 + 3.0 * widen_)) - 1;
+        const int first = std::min(std::max(low, 0), source_ - taps_);
+        static const lanczos3_table kernel;
+        double total = 0.0;
+        double x = (low + 0.5 - centre) / widen_;
+        for (int i = low; i <= high; ++i, x += 1.0 / widen_) {
+            const double w = kernel(x);
+            weights[std::size_t(std::clamp(i, 0, source_ - 1) - first)] += float(w);
+            total += w;
+        }
+        for (float& w : weights) {
+            w = float(w / total);
+        }
+        return first;
     }
-    if (source < target) {
-        return {PIXMAN_KERNEL_LANCZOS3, PIXMAN_KERNEL_IMPULSE};
+
+private:
+    int source_;
+    double scale_;
+    double widen_;
+    int taps_;
+};
+
+// The weights of one axis for every target index at once, for the axis used on every row.
+struct axis_table {
+    axis_table(int source, int target) : taps(axis_filter(source, target).taps()) {
+        const axis_filter filter(source, target);
+        first.resize(std::size_t(target));
+        weights.resize(std::size_t(target) * std::size_t(taps));
+        for (int i = 0; i < target; ++i) {
+            first[std::size_t(i)] =
+                filter.weights(i, std::span(weights).subspan(std::size_t(i) * taps, taps));
+        }
     }
-    return {PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3};
+    int taps;
+    std::vector<int> first;
+    std::vector<float> weights;
+};
+
+// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones.
+template <typename T>
+[[gnu::optimize("no-tree-loop-vectorize")]] void filter_row(const T* in, const axis_table& axis,
+                                                            float* out) {
+    const std::size_t taps = std::size_t(axis.taps);
+    for (std::size_t x = 0; x < axis.first.size(); ++x) {
+        const float* w = axis.weights.data() + x * taps;
+        const T* pixel = in + std::size_t(axis.first[x]) * channels;
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f; // one a channel, for the vector unit
+        for (std::size_t t = 0; t < taps; ++t, pixel += channels) {
+            s0 += w[t] * float(pixel[0]);
+            s1 += w[t] * float(pixel[1]);
+            s2 += w[t] * float(pixel[2]);
+            s3 += w[t] * float(pixel[3]);
+        }
+        float* const target = out + x * channels;
+        target[0] = s0;
+        target[1] = s1;
+        target[2] = s2;
+        target[3] = s3;
+    }
 }
 
-// Lanczos overshoots beside a hard edge, and pixman clamps each channel on its own, so a colour
-// can come out above its alpha: no valid premultiplied pixel, and specks where it is drawn.
-void clamp_to_alpha(QImage& image) {
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(line[x]);
-            line[x] = qRgba(std::min(qRed(line[x]), alpha), std::min(qGreen(line[x]), alpha),
-                            std::min(qBlue(line[x]), alpha), alpha);
+// The weighted sum of whole rows, across the other axis. A picture one pixel wide is summed in
+// registers: its thousands of one-pixel rows would each cost a loop of their own.
+template <typename T, typename RowAt>
+void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span<float> out) {
+    if (out.size() == channels) {
+        float sum[channels] = {};
+        for (std::size_t t = 0; t < weights.size(); ++t) {
+            const T* pixel = row_at(first + int(t));
+            for (int c = 0; c < channels; ++c) {
+                sum[c] += weights[t] * float(pixel[c]);
+            }
+        }
+        std::copy_n(sum, channels, out.data());
+        return;
+    }
+    // Four rows a time into the sum, which then goes through the cache a quarter as often.
+    std::fill(out.begin(), out.end(), 0.0f);
+    std::size_t t = 0;
+    for (; t + 4 <= weights.size(); t += 4) {
+        const T* a = row_at(first + int(t));
+        const T* b = row_at(first + int(t) + 1);
+        const T* c = row_at(first + int(t) + 2);
+        const T* d = row_at(first + int(t) + 3);
+        const float wa = weights[t], wb = weights[t + 1], wc = weights[t + 2], wd = weights[t + 3];
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] += wa * float(a[i]) + wb * float(b[i]) + wc * float(c[i]) + wd * float(d[i]);
+        }
+    }
+    for (; t < weights.size(); ++t) {
+        const float w = weights[t];
+        const T* row = row_at(first + int(t));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] += w * float(row[i]);
         }
     }
 }
 
-// One pass of pixman's separable-convolution filter. pixman applies the filter as a full 2-D
-// sum of width x height taps a pixel, so each pass changes one axis only and costs 6 taps, not 36.
-QImage resample_pass(const QImage& image, QSize size) {
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || target.isNull()) {
-        return {};
+// Rounds into bytes. Lanczos overshoots beside a hard edge, so a colour can come out above its
+// alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha.
+void store_row(std::span<const float> row, uchar* out) {
+    for (std::size_t p = 0; p < row.size(); p += channels) {
+        const float alpha = std::min(std::max(row[p + alpha_byte], 0.0f), 255.0f);
+        for (std::size_t c = 0; c < channels; ++c) {
+            out[p + c] = uchar(std::min(std::max(row[p + c], 0.0f), alpha) + 0.5f);
+        }
     }
-    const pixman_image from = wrap(source);
-    const pixman_image to = wrap(target);
-    if (!from || !to) {
-        return {};
-    }
+}
 
-    const double scale_x = double(source.width()) / size.width();
-    const double scale_y = double(source.height()) / size.height();
-    pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale_x),
-                                pixman_double_to_fixed(scale_y));
-    const auto [reconstruct_x, sample_x] = lanczos_for(source.width(), size.width());
-    const auto [reconstruct_y, sample_y] = lanczos_for(source.height(), size.height());
-    int n_values = 0;
-    const std::unique_ptr<pixman_fixed_t, decltype(&free)> filter(
-        pixman_filter_create_separable_convolution(&n_values, pixman_double_to_fixed(scale_x),
-                                                   pixman_double_to_fixed(scale_y), reconstruct_x,
-                                                   reconstruct_y, sample_x, sample_y, 5, 5),
-        &free);
-    if (!filter || !pixman_image_set_transform(from.get(), &transform) ||
-        !pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, filter.get(),
-                                 n_values)) {
-        return {};
+// Down the columns first, one target row at a time: the source rows it needs summed into one
+// row of floats, then that row filtered across.
+void down_then_across(const QImage& source, QImage& target) {
+    const axis_table across(source.width(), target.width());
+    const axis_filter down(source.height(), target.height());
+    std::vector<float> weights(std::size_t(down.taps()));
+    std::vector<float> columns(std::size_t(source.width()) * channels);
+    std::vector<float> row(std::size_t(target.width()) * channels);
+    const uchar* const bits = source.constBits();
+    const qsizetype stride = source.bytesPerLine();
+    const auto source_row = [bits, stride](int y) { return bits + y * stride; };
+    for (int y = 0; y < target.height(); ++y) {
+        const int first = down.weights(y, weights);
+        sum_rows<uchar>(weights, first, source_row, columns);
+        filter_row(columns.data(), across, row.data());
+        store_row(row, target.scanLine(y));
     }
-    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD); // edges extend, no dark border
-    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
-                             size.width(), size.height());
-    clamp_to_alpha(target);
-    return target;
+}
+
+// Across the rows first: each source row is filtered once into a ring that holds the rows one
+// target row needs, and the ring's rows are then summed down.
+void across_then_down(const QImage& source, QImage& target) {
+    const axis_table across(source.width(), target.width());
+    const axis_filter down(source.height(), target.height());
+    const std::size_t ring_rows = std::size_t(down.taps());
+    const std::size_t row_length = std::size_t(target.width()) * channels;
+    std::vector<float> ring(ring_rows * row_length);
+    std::vector<float> weights(ring_rows);
+    std::vector<float> row(row_length);
+    const auto ring_row = [&](int y) {
+        return ring.data() + std::size_t(y) % ring_rows * row_length;
+    };
+    int next = 0; // the next source row to filter
+    for (int y = 0; y < target.height(); ++y) {
+        const int first = down.weights(y, weights);
+        for (next = std::max(next, first); next < first + down.taps(); ++next) {
+            filter_row(source.constScanLine(next), across, ring_row(next));
+        }
+        sum_rows<float>(weights, first, ring_row, row);
+        store_row(row, target.scanLine(y));
+    }
 }
 
 } // namespace
 
-QImage resample_lanczos(const QImage& image, QSize size) {
+QImage resample_lanczos(QImage image, QSize size) {
     if (image.isNull() || size.isEmpty()) {
         return {};
     }
-    if (image.size() == size) {
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque RGB32 already holds premultiplied pixels: its alpha byte is always 0xff.
+    if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
-    // One axis at a time; the one whose pass leaves the smaller picture goes first, so that a
-    // tall thin picture is not first widened to its full height.
-    const QSize across_first(size.width(), image.height());
-    const QSize down_first(image.width(), size.height());
-    const auto area = [](QSize s) { return qint64(s.width()) * s.height(); };
-    const QImage between =
-        resample_pass(image, area(across_first) <= area(down_first) ? across_first : down_first);
-    return between.isNull() ? QImage() : resample_pass(between, size);
+    if (image.size() == size) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied); // the same bytes, relabelled
+        return image;
+    }
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || target.isNull()) {
+        return {};
+    }
+    const axis_filter across(image.width(), size.width());
+    const axis_filter down(image.height(), size.height());
+    const auto work = [](qint64 rows, qint64 pixels, qint64 taps) { return rows * pixels * taps; };
+    const qint64 down_first = work(size.height(), image.width(), down.taps()) +
+                              work(size.height(), size.width(), across.taps());
+    const qint64 across_first = work(image.height(), size.width(), across.taps()) +
+                                work(size.height(), size.width(), down.taps());
+    if (down_first <= across_first) {
+        down_then_across(image, target);
+    } else {
+        across_then_down(image, target);
+    }
+    return target;
 }
 
 } // namespace nivra

@@ -1,4 +1,4 @@
-// Lanczos-3 resampling of a picture to an exact pixel size, with pixman.
+// Lanczos-3 resampling of a picture to an exact pixel size.
 #pragma once
 
 #include <QImage>
@@ -7,7 +7,9 @@
 namespace nivra {
 
 // Resamples to exactly `size`, in both directions, whatever the aspect ratio, into premultiplied
-// ARGB32 whose every pixel is valid. Returns a null image when the conversion fails.
-QImage resample_lanczos(const QImage& image, QSize size);
+// ARGB32 whose every pixel is valid. An opaque or premultiplied picture is read where it lies and
+// one with straight alpha is premultiplied in place when the caller hands it over, so a large
+// picture is never held twice. Returns a null image when the result cannot be allocated.
+QImage resample_lanczos(QImage image, QSize size);
 
 } // namespace nivra
