@@ -13,6 +13,14 @@
 // it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
 // cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
 // through a few rows of working memory and straight into the result.
+// GCC's loop vectoriser turns a pixel's four channel sums into a transpose of four taps at a time,
+// slower than the one vector of four channels its straight-line vectoriser makes of them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define NIVRA_STRAIGHT_LINE_VECTORS [[gnu::optimize("no-tree-loop-vectorize")]]
+#else
+#define NIVRA_STRAIGHT_LINE_VECTORS
+#endif
+
 namespace nivra {
 namespace {
 
@@ -118,8 +126,7 @@ struct axis_table {
 
 // One row along the table's axis: `in` holds the source pixels, `out` gets the target ones.
 template <typename T>
-[[gnu::optimize("no-tree-loop-vectorize")]] void filter_row(const T* in, const axis_table& axis,
-                                                            float* out) {
+NIVRA_STRAIGHT_LINE_VECTORS void filter_row(const T* in, const axis_table& axis, float* out) {
     const std::size_t taps = std::size_t(axis.taps);
     for (std::size_t x = 0; x < axis.first.size(); ++x) {
         const float* w = axis.weights.data() + x * taps;

@@ -1,6 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread model, which Qt's
 # std::thread use needs). NIVRA_WINDOWS_PREFIX is the folder that packaging/windows/build-prefix fills
-# with Qt, pixman and GoogleTest built for the same target.
+# with Qt and GoogleTest built for the same target.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
