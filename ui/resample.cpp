@@ -71,14 +71,15 @@ class axis_filter {
 public:
     axis_filter(int source, int target)
         : source_(source), scale_(double(source) / target), widen_(std::max(1.0, scale_)),
-          taps_(source == target ? 1 : std::min(source, int(std::ceil(6.0 * widen_)))) {}
+          same_size_(source == target),
+          taps_(same_size_ ? 1 : std::min(source, int(std::ceil(6.0 * widen_)))) {}
 
     int taps() const { return taps_; }
 
     // The first source index of `index`, and its weights written to `weights` (taps() of them).
     int weights(int index, std::span<float> weights) const {
         std::fill(weights.begin(), weights.end(), 0.0f);
-        if (taps_ == 1) {
+        if (same_size_) { // the kernel is zero at every other whole-pixel offset
             weights[0] = 1.0f;
             return index;
         }
@@ -105,6 +106,7 @@ private:
     int source_;
     double scale_;
     double widen_;
+    bool same_size_;
     int taps_;
 };
 

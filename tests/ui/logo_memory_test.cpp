@@ -31,6 +31,22 @@ private Q_SLOTS:
         qInfo("peak resident memory grew by %ld MiB", grown_mib);
         QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
     }
+
+    void a_large_picture_is_held_once() {
+        // 3000 x 3000 pixels: 34 MiB decoded. Copied for the resampler, or kept whole between
+        // its passes, it would cost twice that.
+        QImage picture(3000, 3000, QImage::Format_RGB32);
+        picture.fill(qRgb(30, 120, 60));
+        const long decoded_mib = picture.sizeInBytes() / (1024 * 1024);
+        const long before = peak_resident_kib();
+        window_fixture f({.logo = picture, .show = false});
+        QVERIFY(f.ready);
+        QVERIFY(f.window.logo_label);
+        const long grown_mib = (peak_resident_kib() - before) / 1024;
+        qInfo("peak resident memory grew by %ld MiB for a picture of %ld MiB", grown_mib,
+              decoded_mib);
+        QVERIFY2(grown_mib < decoded_mib * 13 / 10 + 8, qPrintable(QString::number(grown_mib)));
+    }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ui/resample.hpp"
 
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -32,20 +33,69 @@ private Q_SLOTS:
 
     void matches_a_reference_lanczos3_resampling_data() {
         QTest::addColumn<QSize>("source");
-        QTest::newRow("shrinking") << QSize(1000, 900);
-        QTest::newRow("enlarging") << QSize(120, 100);
-        QTest::newRow("mixed") << QSize(700, 150);
+        QTest::addColumn<QSize>("size");
+        // Each pass order, and each way of summing rows, is taken by one of these at least.
+        QTest::newRow("shrinking") << QSize(1000, 900) << logo;
+        QTest::newRow("enlarging") << QSize(120, 100) << logo;
+        QTest::newRow("mixed") << QSize(700, 150) << logo;
+        QTest::newRow("large to the logo") << QSize(2800, 2400) << logo;
+        QTest::newRow("large to a scaled logo") << QSize(2800, 2400) << QSize(700, 600);
+        QTest::newRow("one pixel wide") << QSize(1, 30000) << logo;
+        QTest::newRow("tall and thin") << QSize(3, 20000) << logo;
+        QTest::newRow("wide and thin") << QSize(30000, 2) << logo;
     }
     void matches_a_reference_lanczos3_resampling() {
         QFETCH(QSize, source);
+        QFETCH(QSize, size);
         const QImage picture = high_frequency_picture(source);
-        const auto reference = reference_lanczos(picture, logo);
-        const double ours = mean_difference(nivra::resample_lanczos(picture, logo), reference);
+        const auto reference = reference_lanczos(picture, size);
+        const QImage ours = nivra::resample_lanczos(picture, size);
+        QCOMPARE(ours.size(), size);
+        const double difference = mean_difference(ours, reference);
         const double bilinear = mean_difference(
-            picture.scaled(logo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), reference);
-        qInfo("mean grey difference from the reference: ours %.2f, Qt smooth %.2f", ours, bilinear);
-        QVERIFY2(ours <= 2.0, qPrintable(QString::number(ours)));
-        QVERIFY(bilinear > ours); // the fixture tells the filters apart
+            picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), reference);
+        qInfo("mean grey difference from the reference: ours %.2f, Qt smooth %.2f", difference,
+              bilinear);
+        // Rounding to whole grey levels alone leaves a quarter of a level on average.
+        QVERIFY2(difference <= 0.4, qPrintable(QString::number(difference)));
+        QVERIFY(bilinear > difference); // the fixture tells the filters apart
+    }
+
+    void any_format_comes_out_premultiplied_data() {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("straight alpha") << QImage::Format_ARGB32;
+        QTest::newRow("palette") << QImage::Format_Indexed8;
+        QTest::newRow("grey") << QImage::Format_Grayscale8;
+        QTest::newRow("16 bits a channel") << QImage::Format_RGBA64;
+        QTest::newRow("24 bits") << QImage::Format_RGB888;
+    }
+    void any_format_comes_out_premultiplied() {
+        // The formats a PNG or JPEG reader hands over, each converted before it is read.
+        QFETCH(QImage::Format, format);
+        QImage flat(300, 200, QImage::Format_ARGB32);
+        flat.fill(qRgba(128, 128, 128, 255));
+        QImage picture = flat.convertToFormat(format);
+        if (format == QImage::Format_Indexed8) { // one palette entry, not a dithered grey
+            picture.setColorTable({qRgb(128, 128, 128)});
+            picture.fill(0);
+        }
+        QVERIFY(!picture.isNull());
+        const QImage out = nivra::resample_lanczos(picture, logo);
+        QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb colour = picture.pixel(0, 0);
+        QCOMPARE(out.pixel(0, 0), colour);
+        QCOMPARE(out.pixel(349, 299), colour);
+    }
+
+    void a_picture_handed_over_is_not_copied() {
+        // Opaque pixels are read where they lie: a camera-size picture must not be held twice.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        const uchar* const pixels = picture.constBits();
+        QImage same_size = nivra::resample_lanczos(std::move(picture), QSize(400, 300));
+        QCOMPARE(same_size.constBits(), pixels);
+        QCOMPARE(same_size.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(same_size.pixel(399, 299), qRgb(10, 20, 30));
     }
 
     void a_hard_edge_rings_as_lanczos_does() {
@@ -62,8 +112,8 @@ private Q_SLOTS:
 
     void a_transparent_edge_keeps_every_pixel_valid_data() {
         QTest::addColumn<QRgb>("colour");
-        // Each channel near full but under the alpha: after pixman's first pass clamps, the
-        // second one's ringing can lift that channel above the alpha.
+        // Each channel near full but under the alpha: the ringing beside the disc's edge lifts
+        // that channel above the alpha unless it is held there.
         QTest::newRow("red") << qRgba(250, 40, 20, 255);
         QTest::newRow("green") << qRgba(30, 250, 20, 255);
         QTest::newRow("blue") << qRgba(20, 40, 250, 255);
