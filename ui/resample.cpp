@@ -112,8 +112,7 @@ private:
 
 // The weights of one axis for every target index at once, for the axis used on every row.
 struct axis_table {
-    axis_table(int source, int target) : taps(axis_filter(source, target).taps()) {
-        const axis_filter filter(source, target);
+    axis_table(const axis_filter& filter, int target) : taps(filter.taps()) {
         first.resize(std::size_t(target));
         weights.resize(std::size_t(target) * std::size_t(taps));
         for (int i = 0; i < target; ++i) {
@@ -198,9 +197,9 @@ void store_row(std::span<const float> row, uchar* out) {
 
 // Down the columns first, one target row at a time: the source rows it needs summed into one
 // row of floats, then that row filtered across.
-void down_then_across(const QImage& source, QImage& target) {
-    const axis_table across(source.width(), target.width());
-    const axis_filter down(source.height(), target.height());
+void down_then_across(const QImage& source, const axis_filter& across_filter,
+                      const axis_filter& down, QImage& target) {
+    const axis_table across(across_filter, target.width());
     std::vector<float> weights(std::size_t(down.taps()));
     std::vector<float> columns(std::size_t(source.width()) * channels);
     std::vector<float> row(std::size_t(target.width()) * channels);
@@ -217,9 +216,9 @@ void down_then_across(const QImage& source, QImage& target) {
 
 // Across the rows first: each source row is filtered once into a ring that holds the rows one
 // target row needs, and the ring's rows are then summed down.
-void across_then_down(const QImage& source, QImage& target) {
-    const axis_table across(source.width(), target.width());
-    const axis_filter down(source.height(), target.height());
+void across_then_down(const QImage& source, const axis_filter& across_filter,
+                      const axis_filter& down, QImage& target) {
+    const axis_table across(across_filter, target.width());
     const std::size_t ring_rows = std::size_t(down.taps());
     const std::size_t row_length = std::size_t(target.width()) * channels;
     std::vector<float> ring(ring_rows * row_length);
@@ -265,9 +264,9 @@ QImage resample_lanczos(QImage image, QSize size) {
     const qint64 across_first = work(image.height(), size.width(), across.taps()) +
                                 work(size.height(), size.width(), down.taps());
     if (down_first <= across_first) {
-        down_then_across(image, target);
+        down_then_across(image, across, down, target);
     } else {
-        across_then_down(image, target);
+        across_then_down(image, across, down, target);
     }
     return target;
 }
