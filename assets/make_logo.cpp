@@ -2,7 +2,9 @@
 // satellite, and "NIVRA" in Morse code), and the square desktop icons assets/icons/SIZE.png.
 // Run it from the source root after changing the drawing:
 //   QT_QPA_PLATFORM=offscreen build/assets/make_logo assets
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -99,6 +101,57 @@ QImage draw_icon(int size) {
     return icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// PNG's chunk checksum (ISO 3309 CRC-32), bit by bit: the logo is written once, by hand.
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return crc ^ 0xffffffffu;
+}
+
+void append_be32(QByteArray& out, quint32 value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.append(char((value >> shift) & 0xffu));
+    }
+}
+
+void append_chunk(QByteArray& out, const char* type, const QByteArray& body) {
+    append_be32(out, quint32(body.size()));
+    const QByteArray typed = QByteArray(type) + body;
+    out += typed;
+    append_be32(out, crc32(typed));
+}
+
+// The logo as 8-bit RGB with no row filter. Every start-up decodes it, and unfiltered rows are
+// quicker to decode; this drawing also compresses smaller that way than with the encoder's
+// adaptive filters.
+bool save_unfiltered_png(const QImage& image, const QString& path) {
+    QByteArray rows;
+    for (int y = 0; y < image.height(); ++y) {
+        rows.append('\0'); // filter type None
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            rows.append(char(qRed(line[x])))
+                .append(char(qGreen(line[x])))
+                .append(char(qBlue(line[x])));
+        }
+    }
+    QByteArray header;
+    append_be32(header, quint32(image.width()));
+    append_be32(header, quint32(image.height()));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter set, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", qCompress(rows, 9).mid(4)); // less the length Qt puts first
+    append_chunk(png, "IEND", {});
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
@@ -110,7 +163,7 @@ int main(int argc, char* argv[]) {
     draw_name(painter);
     draw_morse(painter);
     painter.end();
-    bool saved = logo.save(folder + QStringLiteral("/oi.png"), "PNG", 9);
+    bool saved = save_unfiltered_png(logo, folder + QStringLiteral("/oi.png"));
     QDir(folder).mkpath(QStringLiteral("icons"));
     for (const int size : {48, 128, 256}) {
         saved =

@@ -4,28 +4,47 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h> // on every x86-64 processor
+#endif
 
 // Separable Lanczos-3 in two passes, one axis each, on premultiplied pixels as floats: each
 // target pixel centre maps into the source, the kernel widens by the scale when shrinking so that
 // it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
 // cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
 // through a few rows of working memory and straight into the result.
-// GCC's loop vectoriser turns a pixel's four channel sums into a transpose of four taps at a time,
-// slower than the one vector of four channels its straight-line vectoriser makes of them.
-#if defined(__GNUC__) && !defined(__clang__)
-#define NIVRA_STRAIGHT_LINE_VECTORS [[gnu::optimize("no-tree-loop-vectorize")]]
-#else
-#define NIVRA_STRAIGHT_LINE_VECTORS
-#endif
-
 namespace nivra {
 namespace {
 
 constexpr int channels = 4; // the bytes of one ARGB32 pixel, in memory order
 constexpr int alpha_byte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
+
+// A pixel's four channels as one vector (the GCC and Clang vector extensions), so that a tap is
+// one multiply and one add on the whole pixel, whatever the compiler's vectoriser would make of
+// four separate channel sums.
+using pixel_sum = float __attribute__((vector_size(4 * sizeof(float))));
+using pixel_bytes = uchar __attribute__((vector_size(4)));
+
+pixel_sum load_pixel(const uchar* at) {
+    pixel_bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return __builtin_convertvector(bytes, pixel_sum);
+}
+
+pixel_sum load_pixel(const float* at) {
+    pixel_sum sum;
+    std::memcpy(&sum, at, sizeof sum);
+    return sum;
+}
+
+void store_pixel(pixel_sum sum, float* at) {
+    std::memcpy(at, &sum, sizeof sum);
+}
 
 double lanczos3(double x) {
     if (x == 0.0) {
@@ -125,25 +144,33 @@ struct axis_table {
     std::vector<float> weights;
 };
 
-// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones.
-template <typename T>
-NIVRA_STRAIGHT_LINE_VECTORS void filter_row(const T* in, const axis_table& axis, float* out) {
+// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones. Two
+// target pixels at a time, whose sums do not wait on each other.
+template <typename T> void filter_row(const T* in, const axis_table& axis, float* out) {
     const std::size_t taps = std::size_t(axis.taps);
-    for (std::size_t x = 0; x < axis.first.size(); ++x) {
+    const std::size_t pixels = axis.first.size();
+    const auto source = [&](std::size_t x) { return in + std::size_t(axis.first[x]) * channels; };
+    std::size_t x = 0;
+    for (; x + 2 <= pixels; x += 2) {
         const float* w = axis.weights.data() + x * taps;
-        const T* pixel = in + std::size_t(axis.first[x]) * channels;
-        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f; // one a channel, for the vector unit
-        for (std::size_t t = 0; t < taps; ++t, pixel += channels) {
-            s0 += w[t] * float(pixel[0]);
-            s1 += w[t] * float(pixel[1]);
-            s2 += w[t] * float(pixel[2]);
-            s3 += w[t] * float(pixel[3]);
+        const T* a = source(x);
+        const T* b = source(x + 1);
+        pixel_sum sum_a{}, sum_b{};
+        for (std::size_t t = 0; t < taps; ++t) {
+            sum_a += w[t] * load_pixel(a + t * channels);
+            sum_b += w[taps + t] * load_pixel(b + t * channels);
         }
-        float* const target = out + x * channels;
-        target[0] = s0;
-        target[1] = s1;
-        target[2] = s2;
-        target[3] = s3;
+        store_pixel(sum_a, out + x * channels);
+        store_pixel(sum_b, out + (x + 1) * channels);
+    }
+    if (x < pixels) {
+        const float* w = axis.weights.data() + x * taps;
+        const T* a = source(x);
+        pixel_sum sum{};
+        for (std::size_t t = 0; t < taps; ++t) {
+            sum += w[t] * load_pixel(a + t * channels);
+        }
+        store_pixel(sum, out + x * channels);
     }
 }
 
@@ -186,6 +213,36 @@ void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span
 
 // Rounds into bytes. Lanczos overshoots beside a hard edge, so a colour can come out above its
 // alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha.
+#ifdef __SSE2__
+// Four pixels (16 floats) into 16 bytes at once, packed with saturation.
+void store_four_pixels(const float* in, uchar* out) {
+    const __m128 none = _mm_setzero_ps(), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const auto rounded = [&](const float* at) {
+        const __m128 pixel = _mm_loadu_ps(at);
+        __m128 alpha = _mm_shuffle_ps(pixel, pixel, _MM_SHUFFLE(3, 3, 3, 3));
+        alpha = _mm_min_ps(_mm_max_ps(alpha, none), full);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(pixel, none), alpha), half));
+    };
+    const __m128i low = _mm_packs_epi32(rounded(in), rounded(in + 4));
+    const __m128i high = _mm_packs_epi32(rounded(in + 8), rounded(in + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+}
+
+void store_row(std::span<const float> row, uchar* out) {
+    constexpr std::size_t block = 4 * channels;
+    std::size_t p = 0;
+    for (; p + block <= row.size(); p += block) {
+        store_four_pixels(row.data() + p, out + p);
+    }
+    if (p < row.size()) { // the last one to three pixels go the same way, padded
+        float rest[block] = {};
+        uchar bytes[block];
+        std::copy(row.begin() + std::ptrdiff_t(p), row.end(), rest);
+        store_four_pixels(rest, bytes);
+        std::copy_n(bytes, row.size() - p, out + p);
+    }
+}
+#else
 void store_row(std::span<const float> row, uchar* out) {
     for (std::size_t p = 0; p < row.size(); p += channels) {
         const float alpha = std::min(std::max(row[p + alpha_byte], 0.0f), 255.0f);
@@ -194,6 +251,7 @@ void store_row(std::span<const float> row, uchar* out) {
         }
     }
 }
+#endif
 
 // Down the columns first, one target row at a time: the source rows it needs summed into one
 // row of floats, then that row filtered across.

@@ -112,19 +112,24 @@ private Q_SLOTS:
 
     void a_transparent_edge_keeps_every_pixel_valid_data() {
         QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QRgb>("background");
         // Each channel near full but under the alpha: the ringing beside the disc's edge lifts
         // that channel above the alpha unless it is held there.
-        QTest::newRow("red") << qRgba(250, 40, 20, 255);
-        QTest::newRow("green") << qRgba(30, 250, 20, 255);
-        QTest::newRow("blue") << qRgba(20, 40, 250, 255);
-        QTest::newRow("near white") << qRgba(250, 245, 240, 255);
+        QTest::newRow("red") << qRgba(250, 40, 20, 255) << qRgba(0, 0, 0, 0);
+        QTest::newRow("green") << qRgba(30, 250, 20, 255) << qRgba(0, 0, 0, 0);
+        QTest::newRow("blue") << qRgba(20, 40, 250, 255) << qRgba(0, 0, 0, 0);
+        QTest::newRow("near white") << qRgba(250, 245, 240, 255) << qRgba(0, 0, 0, 0);
+        // Translucent white beside opaque black: inside the edge the ringing takes more from the
+        // alpha than from the colours, and leaves them above an alpha well under 255.
+        QTest::newRow("translucent on opaque") << qRgba(255, 255, 255, 160) << qRgba(0, 0, 0, 255);
     }
     void a_transparent_edge_keeps_every_pixel_valid() {
-        // A disc of one colour on a transparent square: the ringing beside its edge must not
+        // A disc of one colour on a square of another: the ringing beside its edge must not
         // leave any channel above its alpha, which premultiplied pixels cannot hold.
         QFETCH(QRgb, colour);
+        QFETCH(QRgb, background);
         QImage picture(500, 500, QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
+        picture.fill(background);
         for (int y = 0; y < 500; ++y) {
             for (int x = 0; x < 500; ++x) {
                 if ((x - 250) * (x - 250) + (y - 250) * (y - 250) < 200 * 200) {
