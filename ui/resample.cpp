@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <span>
+#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -253,32 +254,37 @@ void store_row(std::span<const float> row, uchar* out) {
 }
 #endif
 
+// The pixels of a picture as the passes read and write them: row pointers taken once, since a
+// QImage's own accessors may not be called from several threads at once.
+template <typename Byte> struct picture_rows {
+    Byte* bits;
+    qsizetype stride;
+    int width;
+    Byte* row(int y) const { return bits + y * stride; }
+};
+
 // Down the columns first, one target row at a time: the source rows it needs summed into one
 // row of floats, then that row filtered across.
-void down_then_across(const QImage& source, const axis_filter& across_filter,
-                      const axis_filter& down, QImage& target) {
-    const axis_table across(across_filter, target.width());
+void down_then_across(picture_rows<const uchar> source, const axis_table& across,
+                      const axis_filter& down, picture_rows<uchar> target, int begin, int end) {
     std::vector<float> weights(std::size_t(down.taps()));
-    std::vector<float> columns(std::size_t(source.width()) * channels);
-    std::vector<float> row(std::size_t(target.width()) * channels);
-    const uchar* const bits = source.constBits();
-    const qsizetype stride = source.bytesPerLine();
-    const auto source_row = [bits, stride](int y) { return bits + y * stride; };
-    for (int y = 0; y < target.height(); ++y) {
+    std::vector<float> columns(std::size_t(source.width) * channels);
+    std::vector<float> row(std::size_t(target.width) * channels);
+    const auto source_row = [source](int y) { return source.row(y); };
+    for (int y = begin; y < end; ++y) {
         const int first = down.weights(y, weights);
         sum_rows<uchar>(weights, first, source_row, columns);
         filter_row(columns.data(), across, row.data());
-        store_row(row, target.scanLine(y));
+        store_row(row, target.row(y));
     }
 }
 
 // Across the rows first: each source row is filtered once into a ring that holds the rows one
 // target row needs, and the ring's rows are then summed down.
-void across_then_down(const QImage& source, const axis_filter& across_filter,
-                      const axis_filter& down, QImage& target) {
-    const axis_table across(across_filter, target.width());
+void across_then_down(picture_rows<const uchar> source, const axis_table& across,
+                      const axis_filter& down, picture_rows<uchar> target, int begin, int end) {
     const std::size_t ring_rows = std::size_t(down.taps());
-    const std::size_t row_length = std::size_t(target.width()) * channels;
+    const std::size_t row_length = std::size_t(target.width) * channels;
     std::vector<float> ring(ring_rows * row_length);
     std::vector<float> weights(ring_rows);
     std::vector<float> row(row_length);
@@ -286,14 +292,28 @@ void across_then_down(const QImage& source, const axis_filter& across_filter,
         return ring.data() + std::size_t(y) % ring_rows * row_length;
     };
     int next = 0; // the next source row to filter
-    for (int y = 0; y < target.height(); ++y) {
+    for (int y = begin; y < end; ++y) {
         const int first = down.weights(y, weights);
         for (next = std::max(next, first); next < first + down.taps(); ++next) {
-            filter_row(source.constScanLine(next), across, ring_row(next));
+            filter_row(source.row(next), across, ring_row(next));
         }
         sum_rows<float>(weights, first, ring_row, row);
-        store_row(row, target.scanLine(y));
+        store_row(row, target.row(y));
     }
+}
+
+// Bands of target rows on threads of their own, when the picture is large enough to repay
+// starting them: about a million taps of work each.
+template <typename Pass> void run_in_bands(qint64 work, int rows, Pass pass) {
+    constexpr qint64 work_per_thread = 1 << 20;
+    const auto processors = qint64(std::max(1u, std::thread::hardware_concurrency()));
+    const int bands = int(std::clamp(work / work_per_thread, qint64(1),
+                                     std::min({processors, qint64(rows), qint64(8)})));
+    std::vector<std::jthread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back(pass, rows * band / bands, rows * (band + 1) / bands);
+    }
+    pass(0, rows / bands);
 }
 
 } // namespace
@@ -314,17 +334,24 @@ QImage resample_lanczos(QImage image, QSize size) {
     if (image.isNull() || target.isNull()) {
         return {};
     }
-    const axis_filter across(image.width(), size.width());
+    const axis_filter across_filter(image.width(), size.width());
     const axis_filter down(image.height(), size.height());
     const auto work = [](qint64 rows, qint64 pixels, qint64 taps) { return rows * pixels * taps; };
     const qint64 down_first = work(size.height(), image.width(), down.taps()) +
-                              work(size.height(), size.width(), across.taps());
-    const qint64 across_first = work(image.height(), size.width(), across.taps()) +
+                              work(size.height(), size.width(), across_filter.taps());
+    const qint64 across_first = work(image.height(), size.width(), across_filter.taps()) +
                                 work(size.height(), size.width(), down.taps());
+    const axis_table across(across_filter, size.width());
+    const picture_rows<const uchar> from{image.constBits(), image.bytesPerLine(), image.width()};
+    const picture_rows<uchar> to{target.bits(), target.bytesPerLine(), target.width()};
     if (down_first <= across_first) {
-        down_then_across(image, across, down, target);
+        run_in_bands(down_first, size.height(), [&](int begin, int end) {
+            down_then_across(from, across, down, to, begin, end);
+        });
     } else {
-        across_then_down(image, across, down, target);
+        run_in_bands(across_first, size.height(), [&](int begin, int end) {
+            across_then_down(from, across, down, to, begin, end);
+        });
     }
     return target;
 }
