@@ -18,7 +18,8 @@
 // target pixel centre maps into the source, the kernel widens by the scale when shrinking so that
 // it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
 // cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
-// through a few rows of working memory and straight into the result.
+// through a few rows of working memory and straight into the result, and a large picture's target
+// rows are split into bands on several threads.
 namespace nivra {
 namespace {
 
