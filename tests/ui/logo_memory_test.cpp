@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logo's cost in memory, in a process of its own: peak resident memory never falls within a
 // process, so whatever ran before would hide or add to what the logo takes.
 #include "tests/ui/window_fixture.hpp"
@@ -33,6 +34,11 @@ private Q_SLOTS:
     }
 
     void a_large_picture_is_held_once() {
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer gives every thread that resamples a band caches of its own and keeps
+        // freed memory back: the resident figure is no longer the program's.
+        QSKIP("peak memory is not the program's own under AddressSanitizer");
+#endif
         // 3000 x 3000 pixels: 34 MiB decoded. Copied for the resampler, or kept whole between
         // its passes, it would cost twice that.
         QImage picture(3000, 3000, QImage::Format_RGB32);
