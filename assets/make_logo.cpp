@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's logo, assets/oi.png (the satellite's name over a night sky, a small
 // satellite, and "NIVRA" in Morse code), and the square desktop icons assets/icons/SIZE.png.
 // Run it from the source root after changing the drawing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baseline: a Qt main window of the same title and size showing one label of text,
 // which pays for the platform plugin and for loading fonts and nothing else.
 #include "ui/build_config.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a photo-like PNG for the large-picture benchmarks: smooth shading, as a scene has, under
 // per-pixel noise, as a camera adds, so that it compresses about as poorly as a photo does.
 // Usage: make_picture WIDTH HEIGHT FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampler alone, at the sizes the logo meets: the shipped 350 x 300 picture onto scaled
 // screens, and a camera-size one shrunk to the logo.
 #include "ui/resample.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A typed telemetry word, normalized and validated.
 #pragma once
 

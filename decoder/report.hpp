@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text the output area shows for the two typed words.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Validation of the typed S1/S2 words and their conversion to engineering values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: builds the window and runs the event loop until it is closed.
 #include "nivra/standard_streams.hpp"
 #include "ui/build_config.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard streams that cannot hang or kill the program, whatever it was started with.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report texts that the decoder's and the window's tests both expect: S1 8A4C9B80 and
 // S2 1A2B3C4D, each block as it is shown, and the error line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program under the current X server, waits for its top-level window with a given title
 // to be mapped, then asks the window to close as a window manager would and waits for the
 // program to exit. It returns as soon as the outcome is known: the program exiting before its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that start programs under an X server of their own.
 # start_xvfb SCREEN: starts Xvfb with that screen (such as 1280x1024x24), waits up to 10 s for
 # it to report its display, and exports DISPLAY; its process id is left in xvfb_pid, for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu_commands.hpp"
 
 #include "ui/build_config.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar's three plain entries: About, How to Use and the author's home page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lanczos-3 resampling of a picture to an exact pixel size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stream_capture.hpp"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catches what is written on one of the process's standard streams.
 #pragma once
 

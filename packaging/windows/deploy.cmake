@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows package of a cross build: Qt's deployment tool is not built for a cross-compiled
 # Qt, so the plugins the program loads are installed here and the DLLs they all import are
 # collected at install time by runtime.cmake.

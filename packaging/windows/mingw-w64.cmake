@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread model, which Qt's
 # std::thread use needs). NIVRA_WINDOWS_PREFIX is the folder that packaging/windows/build-prefix fills
 # with Qt and GoogleTest built for the same target.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install-time script: strips the installed plugins, and copies into the installed program's
 # folder every DLL that its programs and plugins import, directly or through another DLL, from the
 # folders in SEARCH_DIRS; a DLL found in none of them is Windows' own. Import names are matched

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Wine's settings for the project's Windows programs, sourced (by sh or bash) by everything that
 # runs them: the prefix, made once and by default in the user's cache folder (WINEPREFIX, when
 # set, chooses another), no debug output, and no prompts to install Mono or Gecko.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows test programs under Wine: CTest and gtest_discover_tests start every target
 # through CMAKE_CROSSCOMPILING_EMULATOR, here a wrapper made for this build tree.
 find_program(NIVRA_WINE wine REQUIRED)

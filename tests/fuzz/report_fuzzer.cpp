@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits the input at its first newline into the S1 and S2 texts. The report must have a block
 // for each word exactly when normalize_word accepts that word's text, and must be the very report
 // of the two normalized words: trimming and case may not change what is decoded.

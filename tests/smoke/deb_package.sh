@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The .deb carries the program, its logo and its desktop entry, and depends on Qt Widgets.
 set -euo pipefail
 . "$1"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program started as careless shells and file systems start it: with standard output or
 # error closed, with standard output a pipe whose reader has gone, with oi.png a named pipe, and
 # from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window

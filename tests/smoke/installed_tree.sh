@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree, moved to another prefix (under a folder whose name is not valid UTF-8) and
 # started from an unrelated folder, finds and shows its logo; its desktop entry and metainfo
 # validate, strictly, and name the build's home page.

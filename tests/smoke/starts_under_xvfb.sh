@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program opens its 430x700 window and exits cleanly when asked to close.
 # Started from an empty folder it shows no logo and writes exactly one "Error loading image: "
 # line on standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the resampling and logo tests: a textbook Lanczos-3 resampler to compare with, and
 // pictures that tell filters apart.
 #pragma once

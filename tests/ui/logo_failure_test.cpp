@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, with its standard output on a pipe, started where oi.png is missing or is
 // no picture it can read.
 #include <QBuffer>

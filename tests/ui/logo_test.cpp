@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/lanczos_reference.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/logo.hpp"

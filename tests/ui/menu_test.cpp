@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the program builds it, in a working directory of its own that holds `logo` as
 // oi.png (no file when the picture is null), optionally with another application font. The
 // working directory and the font come back as they were. Tests check `ready` first: a failure

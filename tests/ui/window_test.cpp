@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/main_window.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installer, run silently in a scratch Wine prefix, as a user installs, reinstalls and
 # uninstalls: first into a folder of the user's choosing that already holds a file of theirs, then
 # again with the defaults, and once more to repair. The reinstall leaves one copy under Program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the Windows package tests: makes the package with CPack into a scratch folder.
 # Needs CPACK and BUILD (the configured Windows build tree) in the environment.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every DLL that a program or DLL of the unpacked ZIP imports is in the package or is one of
 # Windows' own; nivra.exe is a GUI program. Under Wine a missing DLL shows only as exit
 # status 53, so the import tables are read instead. Windows' own DLLs are those that Wine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The unpacked ZIP, started under Wine from an unrelated folder: its titled window appears, it
 # writes nothing on standard output (it found the logo in its package), and a close request ends
 # it with status 0, also when given the toolkit's -qwindowtitle option; with its logo and Wine's
