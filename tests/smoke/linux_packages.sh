@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Linux packages: the .deb carries the program, its logo, its desktop entry, its manual page,
+# changelog and machine-readable copyright file, depends on Qt Widgets and passes Debian's own
+# checker without an error or a warning; the .tar.gz carries the program and the licence's text.
+set -euo pipefail
+. "$1"
+cpack=$2
+build=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$cpack" -G "DEB;TGZ" --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+deb=$(ls "$work"/*.deb)
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/nivra ./usr/share/nivra/oi.png ./usr/share/applications/$nivra_app_id.desktop \
+    ./usr/share/icons/hicolor/48x48/apps/$nivra_app_id.png ./usr/share/man/man1/nivra.1.gz \
+    ./usr/share/doc/nivra/copyright ./usr/share/doc/nivra/changelog.gz; do
+    grep -qF " $file" <<<"$contents" || fail "$file missing from $deb"
+done
+dpkg-deb -x "$deb" "$work/deb"
+copyright=$work/deb/usr/share/doc/nivra/copyright
+head -1 "$copyright" | grep -q '^Format: .*copyright-format/1.0/$' || fail "the copyright file is not DEP-5"
+grep -q '^License: GPL-3.0-or-later$' "$copyright" || fail "the copyright file names no GPL-3.0-or-later"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on libqt6widgets6"
+
+command -v lintian >/dev/null || { echo "FAIL: lintian is not installed (scripts/deps test installs it)"; exit 1; }
+lintian_status=0
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+echo "lintian (status $lintian_status):"
+grep -v 'running with root privileges' "$work/lintian" || true
+((lintian_status == 0)) || fail "lintian reports errors or warnings"
+
+tarball=$(ls "$work"/*.tar.gz)
+listing=$(tar -tzf "$tarball")
+for file in bin/nivra share/nivra/oi.png share/doc/nivra/LICENSE share/doc/nivra/copyright; do
+    grep -q "^[^/]*/$file\$" <<<"$listing" || fail "$file missing from $tarball"
+done
+tar -xzf "$tarball" -C "$work" --wildcards '*/share/doc/nivra/LICENSE'
+cmp -s "$work"/*/share/doc/nivra/LICENSE "$(dirname "$0")/../../LICENSE" ||
+    fail "the licence in $tarball is not the project's"
+exit $((failures > 0))
