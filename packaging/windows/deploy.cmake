@@ -14,8 +14,35 @@ foreach(plugin IN ITEMS platforms:QWindowsIntegrationPlugin styles:QWindowsVista
 endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf DESTINATION ${NIVRA_INSTALL_BINDIR})
 
+# The licences of everything the folder holds: the program's own, Qt's texts and the notices of
+# the code compiled into its DLLs (taken from the source the Windows libraries were built from),
+# where Qt's exact source comes from and how to use another Qt, and, from runtime.cmake, the
+# copyright files of the runtime DLLs' Debian packages.
+set(qt_licences ${NIVRA_WINDOWS_PREFIX}/share/licenses/qt6-base)
+if(NOT EXISTS ${qt_licences}/LICENSES/LGPL-3.0-only.txt)
+    message(FATAL_ERROR "${NIVRA_WINDOWS_PREFIX} holds no Qt licences: packaging/windows/build-prefix "
+        "makes a prefix that has them")
+endif()
+file(READ ${qt_licences}/debian-source-version NIVRA_QT_SOURCE_VERSION)
+string(STRIP "${NIVRA_QT_SOURCE_VERSION}" NIVRA_QT_SOURCE_VERSION)
+string(REGEX REPLACE "^[0-9]+:|-[^-]*$" "" NIVRA_QT_SOURCE_VERSION_UPSTREAM
+    "${NIVRA_QT_SOURCE_VERSION}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/licences.txt.in licences/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE licences/LICENSE.txt COPYONLY)
+# Who holds what in the source, and the BSD licence of CMake's installer template.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/copyright.in licences/copyright.txt @ONLY
+    NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/LICENSE.txt
+    DESTINATION ${NIVRA_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/README.txt
+    ${CMAKE_CURRENT_BINARY_DIR}/licences/copyright.txt
+    DESTINATION ${NIVRA_INSTALL_BINDIR}/licences)
+install(DIRECTORY ${qt_licences}/ DESTINATION ${NIVRA_INSTALL_BINDIR}/licences/qt6-base
+    PATTERN debian-source-version EXCLUDE)
+
 install(CODE "
     set(PROGRAM_DIR \"${NIVRA_INSTALL_BINDIR}\")
+    set(LICENCE_DIR licences)
     set(SEARCH_DIRS \"${NIVRA_WINDOWS_PREFIX}/bin;${NIVRA_MINGW_RUNTIME_DIRS}\")
     set(OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(STRIP \"${CMAKE_STRIP}\")

@@ -9,8 +9,12 @@
 #   PROGRAM_DIR   the installed folder of nivra.exe (relative to the install prefix)
 #   SEARCH_DIRS   where the DLLs come from: the cross-built Qt and mingw's runtime
 #   OBJDUMP STRIP the target's binutils
+#   LICENCE_DIR   where, under the program's folder, the licences go: each DLL taken from the build
+#                 machine's own packages (the compiler's runtime, winpthreads) brings the Debian
+#                 copyright file of the package that holds it
 cmake_policy(VERSION 3.22)
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PROGRAM_DIR}")
+file(MAKE_DIRECTORY "${root}/${LICENCE_DIR}")
 
 set(available "")
 foreach(dir IN LISTS SEARCH_DIRS)
@@ -47,6 +51,14 @@ while(pending)
             execute_process(COMMAND "${STRIP}" --strip-unneeded "${root}/${file_name}"
                 COMMAND_ERROR_IS_FATAL ANY)
             list(APPEND pending "${root}/${file_name}")
+            execute_process(COMMAND dpkg-query -S "${found_${key}}"
+                OUTPUT_VARIABLE owner RESULT_VARIABLE not_packaged ERROR_QUIET)
+            if(NOT not_packaged)
+                string(REGEX REPLACE ":.*" "" owner "${owner}")
+                message(STATUS "  from the Debian package ${owner}")
+                file(COPY_FILE "/usr/share/doc/${owner}/copyright"
+                    "${root}/${LICENCE_DIR}/${owner}.copyright.txt")
+            endif()
         endif()
     endforeach()
 endwhile()

@@ -34,6 +34,13 @@ printf '@"Z:%s" /S /D=C:\\Some Folder\\Nivra\r\n' "${setup//\//\\}" >"$work/inst
 
 "$WINE" "$setup" /S # again, with the defaults
 installed="$drive/Program Files/$name"
+# The installer shows the program's licence before anything is installed, and installs the
+# licences the ZIP carries.
+grep -q 'MUI_PAGE_LICENSE' "$work"/cpack/_CPack_Packages/*/NSIS/project.nsi ||
+    fail "the installer has no licence page"
+for licence in LICENSE.txt licences/README.txt licences/qt6-base/LICENSES/LGPL-3.0-only.txt; do
+    [[ -f $installed/$licence ]] || fail "the installer did not install $licence"
+done
 [[ -f $installed/nivra.exe && -f $installed/share/nivra/oi.png ]] ||
     { fail "nothing installed in Program Files"; find "$drive" -name 'nivra*'; }
 left=$(cd "$chosen" 2>/dev/null && find . -mindepth 1 | sort)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The unpacked ZIP carries the licences of all it ships: the program's GPL, Qt's LGPL and GPL
+# texts, an attribution with its licence files for each third-party library compiled into Qt's
+# DLLs, the Debian copyright file of each runtime DLL from the build machine's packages (the
+# GCC Runtime Library Exception, winpthreads' notices), and the note that names Qt's exact
+# source and how to use another Qt.
+. "$(dirname "$0")/package.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+folder=$(unpack_zip)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+licences=$folder/licences
+
+cmp -s "$folder/LICENSE.txt" "$root/LICENSE" || fail "LICENSE.txt is not the program's licence"
+for text in qt6-base/LICENSES/LGPL-3.0-only.txt qt6-base/LICENSES/GPL-3.0-only.txt README.txt copyright.txt; do
+    [[ -s $licences/$text ]] || fail "no licences/$text"
+done
+grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$licences/qt6-base/LICENSES/LGPL-3.0-only.txt" ||
+    fail "LGPL-3.0-only.txt is not the LGPL"
+for library in zlib libpng libjpeg freetype harfbuzz-ng pcre2 md4c double-conversion sha3 tinycbor; do
+    attribution=$licences/qt6-base/3rdparty/$library
+    [[ -f $attribution/qt_attribution.json ]] || { fail "no attribution for $library"; continue; }
+    (($(find "$attribution" -type f ! -name qt_attribution.json | wc -l) > 0)) ||
+        fail "the attribution of $library comes without its licence file"
+done
+# Each DLL that is not Qt's comes from a Debian package, whose copyright file is carried.
+runtime=$(grep -l 'GCC RUNTIME LIBRARY EXCEPTION' "$licences"/*.copyright.txt 2>/dev/null)
+[[ -n $runtime ]] || fail "no licence of the GCC runtime with its Runtime Library Exception"
+grep -qs 'winpthreads' "$licences"/*.copyright.txt || fail "no notice of winpthreads"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    [[ -f $folder/$dll ]] || fail "$dll is not in the package"
+done
+readme=$(tr -d '\r' <"$licences/README.txt")
+grep -qE 'Qt 6\.[0-9]+\.[0-9]+ by The Qt Company' <<<"$readme" || fail "licences/README.txt names no Qt version"
+for said in 'apt-get source qt6-base=' 'Replacing Qt' 'GCC Runtime Library Exception'; do
+    grep -qF "$said" <<<"$readme" || fail "licences/README.txt does not say \"$said\""
+done
+find "$licences" -type f -printf '%P\n' | sort | sed 's/^/  /'
+exit $((failures > 0))
