@@ -28,12 +28,10 @@ string(STRIP "${NIVRA_QT_SOURCE_VERSION}" NIVRA_QT_SOURCE_VERSION)
 string(REGEX REPLACE "^[0-9]+:|-[^-]*$" "" NIVRA_QT_SOURCE_VERSION_UPSTREAM
     "${NIVRA_QT_SOURCE_VERSION}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/licences.txt.in licences/README.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE licences/LICENSE.txt COPYONLY)
 # Who holds what in the source, and the BSD licence of CMake's installer template.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/copyright.in licences/copyright.txt @ONLY
     NEWLINE_STYLE CRLF)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/LICENSE.txt
-    DESTINATION ${NIVRA_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${NIVRA_INSTALL_BINDIR} RENAME LICENSE.txt)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/README.txt
     ${CMAKE_CURRENT_BINARY_DIR}/licences/copyright.txt
     DESTINATION ${NIVRA_INSTALL_BINDIR}/licences)
