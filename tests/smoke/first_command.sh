@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The README's first command, scripts/run, as a newcomer types it: its build, its install into the
+# staging tree and the program started from there, through the window probe, under an X server of
+# its own. The window must map at its size, with its logo.
+# Usage: tests/smoke/first_command.sh VALUES PROBE   (VALUES: a build's program_values.sh)
+set -euo pipefail
+. "$1"
+probe=$(realpath "$2")
+cd "$(dirname "$0")/../.."
+. tools/xvfb.sh
+out=$(mktemp)
+xvfb_pid=
+trap 'rm -f "$out"; [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
+start_xvfb "$nivra_xvfb_screen"
+
+status=0
+scripts/run "$probe" "$nivra_title" >"$out" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+    tail -n 25 "$out"
+    echo "FAIL: scripts/run exited with status $status: no window, or it did not close cleanly"
+    exit 1
+fi
+grep '^mapped_ms=' "$out"
+if grep '^Error loading image: ' "$out"; then
+    echo "FAIL: the program that scripts/run started did not find its logo"
+    exit 1
+fi
+grep -q "width=$nivra_width height=$nivra_height " "$out" ||
+    { echo "FAIL: the window that scripts/run opened is not ${nivra_width}x$nivra_height"; exit 1; }
