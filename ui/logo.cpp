@@ -55,7 +55,7 @@ std::optional<QString> open_logo_file(const std::filesystem::path& path, QFile& 
     if (fd == -1) {
         return QString::fromLocal8Bit(std::strerror(errno));
     }
-    struct stat status {};
+    struct stat status = {};
     const char* kind = nullptr;
     if (fstat(fd, &status) == -1) {
         kind = std::strerror(errno);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,13 +48,15 @@ const std::vector<quantity>& quantities() {
     return all;
 }
 
-const quantity& find_quantity(const std::string& name) {
+// By view, not by const std::string&: a reference returned past a temporary string would dangle
+// in the reader's eyes (and GCC 14's).
+const quantity& find_quantity(std::string_view name) {
     for (const auto& q : quantities()) {
         if (name == q.name) {
             return q;
         }
     }
-    throw std::invalid_argument(name);
+    throw std::invalid_argument(std::string(name));
 }
 
 double field_value(const quantity& q, int byte) {

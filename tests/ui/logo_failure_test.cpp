@@ -53,13 +53,18 @@ std::uint32_t png_crc(const QByteArray& bytes) {
     return ~crc;
 }
 
-// A small PNG whose header says 8000 x 6000 pixels: more than the reader may allocate.
+// A small PNG whose header says 8000 pixels wide and tall enough for twice what the reader may
+// allocate, whatever this Qt's limit is (128 MB in Qt 6.4, 256 MB from 6.5).
+constexpr int oversized_width = 8000;
+int oversized_height() {
+    return QImageReader::allocationLimit() * 1024 * 1024 / (4 * oversized_width) * 2;
+}
 QByteArray oversized_png() {
     QByteArray png = png_bytes();
     const qsizetype header = 12; // signature (8), then the IHDR chunk's length (4)
     QByteArray ihdr = png.mid(header, 4 + 13);
-    qToBigEndian<quint32>(8000, ihdr.data() + 4);
-    qToBigEndian<quint32>(6000, ihdr.data() + 8);
+    qToBigEndian<quint32>(oversized_width, ihdr.data() + 4);
+    qToBigEndian<quint32>(quint32(oversized_height()), ihdr.data() + 8);
     char crc[4];
     qToBigEndian<quint32>(png_crc(ihdr), crc);
     png.replace(header, ihdr.size(), ihdr);
@@ -85,8 +90,11 @@ private Q_SLOTS:
         QTest::newRow("empty file") << "file" << QByteArray() << "";
         QTest::newRow("over the allocation limit")
             << "file" << oversized_png()
-            << "the picture is 8000 x 6000 pixels, over the reader's allocation limit of " +
-                   QString::number(QImageReader::allocationLimit()) + " MB";
+            << QStringLiteral("the picture is %1 x %2 pixels, over the reader's allocation limit "
+                              "of %3 MB")
+                   .arg(oversized_width)
+                   .arg(oversized_height())
+                   .arg(QImageReader::allocationLimit());
 #ifdef Q_OS_UNIX
         QTest::newRow("a directory")
             << "directory" << QByteArray() << "a directory, not a regular file";
@@ -122,8 +130,9 @@ private Q_SLOTS:
         QVERIFY(program.waitForStarted());
         // The line arrives while the program runs: it is flushed, not held in a pipe buffer. A
         // program that dies first ends the wait at once.
-        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() == QProcess::NotRunning,
-                                 60000);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
+            60000));
         QCOMPARE(program.state(), QProcess::Running);
         // On Windows terminate() asks the windows to close, and a window that is still being
         // created misses the request: ask again until the program has gone.

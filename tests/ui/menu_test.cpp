@@ -191,7 +191,7 @@ private Q_SLOTS:
                                  "mv \"$marks/args.tmp\" \"$marks/args\"\n");
         QVERIFY(browser.ready());
         action->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("args")), 4000);
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("args")); }, 4000));
         QCOMPARE(browser.read("args"), "1\n" + address.toString(QUrl::FullyEncoded) + "\n");
 #else
         url_recorder recorder;
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(browser.ready());
         nivra::open_website(nivra::author_page_url());
         QVERIFY(!QFile::exists(browser.mark("done"))); // returned without waiting
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("started")), 4000);
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("started")); }, 4000));
         QVERIFY(!QFile::exists(browser.mark("done")));
         QCOMPARE(decoded_now(), QString::fromStdString(nivra::expected::s1_block));
     }
@@ -230,9 +230,9 @@ private Q_SLOTS:
             QVERIFY(out.capturing() && errors.capturing());
             nivra::open_website(nivra::author_page_url()); // without a launcher: done here
             if (!launcher.isEmpty()) {
-                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(browser.mark("pid")), 10000);
+                QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("pid")); }, 10000));
                 const auto pid = browser.read("pid").trimmed().toLong();
-                QTRY_VERIFY_WITH_TIMEOUT(has_exited(pid), 10000);
+                QVERIFY(QTest::qWaitFor([&] { return has_exited(pid); }, 10000));
             }
             const QByteArray printed = errors.finish() + out.finish();
             QVERIFY2(printed.isEmpty(), printed.constData());

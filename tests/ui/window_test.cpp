@@ -198,10 +198,14 @@ private Q_SLOTS:
             QVERIFY2(
                 needed.width() <= wanted.width() && needed.height() <= wanted.height(),
                 qPrintable(QStringLiteral("needs %1x%2").arg(needed.width()).arg(needed.height())));
-            QTRY_COMPARE(root.size(), wanted);
+            if (!QTest::qWaitFor([&] { return root.size() == wanted; })) {
+                QCOMPARE(root.size(), wanted); // fails, and shows both
+            }
         } else {
             QVERIFY(needed.height() > wanted.height());
-            QTRY_COMPARE(root.size(), needed.expandedTo(wanted));
+            if (!QTest::qWaitFor([&] { return root.size() == needed.expandedTo(wanted); })) {
+                QCOMPARE(root.size(), needed.expandedTo(wanted)); // fails, and shows both
+            }
         }
         check_nothing_cut(f.window);
     }
@@ -328,7 +332,9 @@ private Q_SLOTS:
         const QSize entry = f.window.s1_entry->size();
         const int frame_top = in_column(f.window, f.window.frame).top();
         f.window.root.resize(900, 1000);
-        QTRY_COMPARE(f.window.root.centralWidget()->width(), 900);
+        if (!QTest::qWaitFor([&] { return f.window.root.centralWidget()->width() == 900; })) {
+            QCOMPARE(f.window.root.centralWidget()->width(), 900); // fails, and shows both
+        }
         QCOMPARE(f.window.frame->size(), frame);
         QCOMPARE(f.window.result_text->size(), text);
         QCOMPARE(f.window.s1_entry->size(), entry);
@@ -372,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(name(w.logo_label), "NIVRA-1 logo");
 
         w.s1_entry->setFocus();
-        QTRY_VERIFY(w.s1_entry->hasFocus());
+        QVERIFY(QTest::qWaitFor([&] { return w.s1_entry->hasFocus(); }));
         QList<QWidget*> order;
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -387,7 +393,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(w.s1_entry, "8A4C9B80");
         w.convert_button->setFocus();
-        QTRY_VERIFY(w.convert_button->hasFocus());
+        QVERIFY(QTest::qWaitFor([&] { return w.convert_button->hasFocus(); }));
         // Space, Return and the keypad's Enter press the focused Decode button.
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
             w.result_text->clear();
