@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The README's first command, scripts/run, as a newcomer types it: its build, its install into the
 # staging tree and the program started from there, through the window probe, under an X server of
-# its own. The window must map at its size, with its logo.
+# its own, with the tests' fonts. The window must map at its size, with its logo.
 # Usage: tests/smoke/first_command.sh VALUES PROBE   (VALUES: a build's program_values.sh)
 set -euo pipefail
 . "$1"
 probe=$(realpath "$2")
 cd "$(dirname "$0")/../.."
 . tools/xvfb.sh
+export FONTCONFIG_FILE=$nivra_test_fonts
 out=$(mktemp)
 xvfb_pid=
 trap 'rm -f "$out"; [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
