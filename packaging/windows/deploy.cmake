@@ -5,7 +5,14 @@
 
 # Plugins go beside the program, where Qt looks for them first; qt.conf keeps it from looking
 # anywhere outside the folder.
-foreach(plugin IN ITEMS platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin
+# The native style's plugin is the Vista style's in Qt 6.4; from Qt 6.7 it is the modern Windows
+# style's, which holds the Vista and Windows 11 styles.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(native_style QModernWindowsStylePlugin)
+else()
+    set(native_style QWindowsVistaStylePlugin)
+endif()
+foreach(plugin IN ITEMS platforms:QWindowsIntegrationPlugin styles:${native_style}
         imageformats:QJpegPlugin imageformats:QGifPlugin)
     string(REPLACE ":" ";" plugin "${plugin}")
     list(GET plugin 0 kind)
