@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux packages: the .deb carries the program, its logo, its desktop entry, its manual page,
-# changelog and machine-readable copyright file, depends on Qt Widgets and passes Debian's own
-# checker without an error or a warning; the .tar.gz carries the program and the licence's text.
+# changelog and machine-readable copyright file, depends on Qt Widgets, is hardened as Debian's
+# own packages are and passes Debian's own checker without an error or a warning; the .tar.gz
+# carries the program and the licence's text.
 set -euo pipefail
 . "$1"
 cpack=$2
@@ -28,12 +29,27 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on libqt6widgets6"
 
+# Built with the release's hardening flags: hardening-check's verdict on the packaged program.
+# Its "Fortify Source functions" line is not read: a C++ program's copies go through the
+# compiler's built-ins, never through glibc's checking wrappers, and each call that glibc could
+# check has a size known to be safe at compile time, so the check finds only unprotected calls.
+command -v hardening-check >/dev/null ||
+    { echo "FAIL: hardening-check is not installed (scripts/deps test installs devscripts)"; exit 1; }
+hardening-check "$work/deb/usr/bin/nivra" >"$work/hardening" || true
+cat "$work/hardening"
+for line in 'Position Independent Executable' 'Stack protected' 'Read-only relocations' \
+    'Immediate binding'; do
+    grep -q "^ $line: yes" "$work/hardening" || fail "hardening-check: not \"$line: yes\""
+done
+
 command -v lintian >/dev/null || { echo "FAIL: lintian is not installed (scripts/deps test installs it)"; exit 1; }
 lintian_status=0
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
 echo "lintian (status $lintian_status):"
 grep -v 'running with root privileges' "$work/lintian" || true
 ((lintian_status == 0)) || fail "lintian reports errors or warnings"
+! grep -v 'hardening-no-fortify-functions' "$work/lintian" | grep -q ' hardening-' ||
+    fail "lintian finds the program less hardened than Debian's own packages"
 
 tarball=$(ls "$work"/*.tar.gz)
 listing=$(tar -tzf "$tarball")

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Native Linux builds are hardened as the release's own packages are: with the compiler and
+# linker flags that dpkg-buildflags gives with every hardening feature on (stack protector,
+# fortified functions, read-only relocations bound at start-up, and whatever else the release's
+# dpkg adds). Its optimisation and debugging flags are left out: the build type chooses those.
+# The sanitizer builds turn this off, since the sanitizers replace what fortification checks.
+if(NOT NIVRA_DEBIAN_BUILD_FLAGS OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
+    return()
+endif()
+find_program(NIVRA_DPKG_BUILDFLAGS dpkg-buildflags)
+if(NOT NIVRA_DPKG_BUILDFLAGS)
+    message(WARNING "dpkg-buildflags (Debian's dpkg-dev) is not installed: the build is not hardened")
+    return()
+endif()
+
+function(nivra_debian_flags kind out)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+            ${NIVRA_DPKG_BUILDFLAGS} --get ${kind}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(O.*|g)$")
+    set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+nivra_debian_flags(CPPFLAGS cppflags)
+nivra_debian_flags(CXXFLAGS cxxflags)
+nivra_debian_flags(LDFLAGS ldflags)
+message(STATUS "The release's hardening flags: ${cppflags} ${cxxflags} ${ldflags}")
+add_compile_options(${cppflags} ${cxxflags})
+add_link_options(${ldflags})
