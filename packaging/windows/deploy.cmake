@@ -34,6 +34,21 @@ file(READ ${qt_licences}/debian-source-version NIVRA_QT_SOURCE_VERSION)
 string(STRIP "${NIVRA_QT_SOURCE_VERSION}" NIVRA_QT_SOURCE_VERSION)
 string(REGEX REPLACE "^[0-9]+:|-[^-]*$" "" NIVRA_QT_SOURCE_VERSION_UPSTREAM
     "${NIVRA_QT_SOURCE_VERSION}")
+# Debian's patches in the Qt that was built, one a line.
+foreach(kind applied left-out)
+    string(TOUPPER "${kind}" name)
+    string(REPLACE "-" "_" name "NIVRA_QT_PATCHES_${name}")
+    if(NOT EXISTS ${qt_licences}/debian-patches-${kind})
+        message(FATAL_ERROR "${NIVRA_WINDOWS_PREFIX} does not record Debian's patches: "
+            "packaging/windows/build-prefix makes a prefix that does")
+    endif()
+    file(STRINGS ${qt_licences}/debian-patches-${kind} patches)
+    list(TRANSFORM patches PREPEND "  ")
+    list(JOIN patches "\n" ${name})
+    if(NOT patches)
+        set(${name} "  (none)")
+    endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/licences.txt.in licences/README.txt @ONLY NEWLINE_STYLE CRLF)
 # Who holds what in the source, and the BSD licence of CMake's installer template.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/copyright.in licences/copyright.txt @ONLY
@@ -43,7 +58,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/README.txt
     ${CMAKE_CURRENT_BINARY_DIR}/licences/copyright.txt
     DESTINATION ${NIVRA_INSTALL_BINDIR}/licences)
 install(DIRECTORY ${qt_licences}/ DESTINATION ${NIVRA_INSTALL_BINDIR}/licences/qt6-base
-    PATTERN debian-source-version EXCLUDE)
+    PATTERN debian-source-version EXCLUDE PATTERN debian-patches-* EXCLUDE)
 
 install(CODE "
     set(PROGRAM_DIR \"${NIVRA_INSTALL_BINDIR}\")

@@ -9,10 +9,20 @@ set(triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
-# No link time in the PE headers, so that the same sources link to the same bytes (Qt's DLLs
-# too, which are built with this file).
+# Hardened as far as Debian's mingw-w64 goes, for the program and for Qt's DLLs, which are built
+# with this file too: the stack protector, fortified string and stdio functions (level 2,
+# mingw-w64's highest; both need GCC's libssp-0.dll, which ships beside the program),
+# control-flow protection, and, said here rather than left to the linker's defaults, address
+# space randomisation above 4 GB and no execution from data pages. No stack-clash protection:
+# Windows programs already touch each page of a large stack frame (___chkstk_ms), and GCC 12
+# stops with an internal error on such frames when asked for it. No link time in the PE
+# headers, so that the same sources link to the same bytes.
+set(hardening "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection")
+set(CMAKE_C_FLAGS_INIT "${hardening}")
+set(CMAKE_CXX_FLAGS_INIT "${hardening}")
 foreach(kind EXE SHARED MODULE)
-    set(CMAKE_${kind}_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT
+        "-Wl,--no-insert-timestamp -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat")
 endforeach()
 
 # Toolchain files run once for every try_compile project too: hand the prefix on to them.

@@ -36,5 +36,12 @@ grep -qE 'Qt 6\.[0-9]+\.[0-9]+ by The Qt Company' <<<"$readme" || fail "licences
 for said in 'apt-get source qt6-base=' 'Replacing Qt' 'GCC Runtime Library Exception'; do
     grep -qF "$said" <<<"$readme" || fail "licences/README.txt does not say \"$said\""
 done
+# Debian's patches that the Windows Qt was built with, as the prefix recorded them, each named.
+prefix=$(sed -n 's/^NIVRA_WINDOWS_PREFIX:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+applied=$prefix/share/licenses/qt6-base/debian-patches-applied
+[[ -s $applied ]] || fail "the Windows Qt in $prefix records no Debian patch applied"
+while IFS= read -r patch; do
+    grep -qxF "  $patch" <<<"$readme" || fail "licences/README.txt does not list the patch $patch"
+done <"$applied"
 find "$licences" -type f -printf '%P\n' | sort | sed 's/^/  /'
 exit $((failures > 0))

@@ -3,7 +3,8 @@
 # Every DLL that a program or DLL of the unpacked ZIP imports is in the package or is one of
 # Windows' own; nivra.exe is a GUI program. Under Wine a missing DLL shows only as exit
 # status 53, so the import tables are read instead. Windows' own DLLs are those that Wine
-# implements, and the API sets (api-ms-*, ext-ms-*), which Windows' loader maps itself.
+# implements, and the API sets (api-ms-*, ext-ms-*), which Windows' loader maps itself. Every
+# program and DLL has the PE header's address-randomisation and no-execute flags.
 . "$(dirname "$0")/package.sh"
 folder=$(unpack_zip)
 system_dlls=$(dirname "$(command -v "$WINE")")/../lib/x86_64-linux-gnu/wine/x86_64-windows
@@ -22,8 +23,21 @@ while IFS= read -r binary; do
             failures=$((failures + 1))
         fi
     done < <("$OBJDUMP" -p "$binary" | sed -n 's/^\s*DLL Name: //p')
+    # Loaded at a random address, above 4 GB too, with no code run from data pages.
+    flags=$("$OBJDUMP" -p "$binary" | sed -n 's/^DllCharacteristics\s*//p')
+    for flag in 20:HIGH_ENTROPY_VA 40:DYNAMIC_BASE 100:NX_COMPAT; do
+        if (((16#${flags:-0} & 16#${flag%%:*}) == 0)); then
+            echo "FAIL: ${binary#"$folder"} is not ${flag#*:} (DllCharacteristics ${flags:-none})"
+            failures=$((failures + 1))
+        fi
+    done
 done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 echo "$(wc -l <<<"$carried") DLLs carried"
+# The program and Qt are built with the stack protector, whose check is libssp's.
+for binary in nivra.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll; do
+    "$OBJDUMP" -p "$folder/$binary" | grep -q '\s__stack_chk_fail$' ||
+        { echo "FAIL: $binary is not built with the stack protector"; failures=$((failures + 1)); }
+done
 "$OBJDUMP" -p "$folder/nivra.exe" | grep '^Subsystem.*Windows GUI' >/dev/null ||
     { echo "FAIL: nivra.exe is not a GUI program"; failures=$((failures + 1)); }
 [[ -f $folder/share/nivra/oi.png ]] || { echo "FAIL: no logo in the package"; failures=$((failures + 1)); }
