@@ -35,7 +35,7 @@ done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 echo "$(wc -l <<<"$carried") DLLs carried"
 # The program and Qt are built with the stack protector, whose check is libssp's.
 for binary in nivra.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll; do
-    "$OBJDUMP" -p "$folder/$binary" | grep -q '\s__stack_chk_fail$' ||
+    grep -q '\s__stack_chk_fail$' <<<"$("$OBJDUMP" -p "$folder/$binary")" ||
         { echo "FAIL: $binary is not built with the stack protector"; failures=$((failures + 1)); }
 done
 "$OBJDUMP" -p "$folder/nivra.exe" | grep '^Subsystem.*Windows GUI' >/dev/null ||
