@@ -4,6 +4,8 @@
 # fortified functions, read-only relocations bound at start-up, and whatever else the release's
 # dpkg adds). Its optimisation and debugging flags are left out: the build type chooses those.
 # The sanitizer builds turn this off, since the sanitizers replace what fortification checks.
+# NIVRA_HARDENED says whether the flags were applied.
+set(NIVRA_HARDENED OFF)
 if(NOT NIVRA_DEBIAN_BUILD_FLAGS OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
     return()
 endif()
@@ -29,3 +31,4 @@ nivra_debian_flags(LDFLAGS ldflags)
 message(STATUS "The release's hardening flags: ${cppflags} ${cxxflags} ${ldflags}")
 add_compile_options(${cppflags} ${cxxflags})
 add_link_options(${ldflags})
+set(NIVRA_HARDENED ON)

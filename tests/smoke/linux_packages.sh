@@ -8,6 +8,7 @@ set -euo pipefail
 . "$1"
 cpack=$2
 build=$3
+hardening=$4 # hardened: built with the release's hardening flags, which are then checked
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -33,14 +34,18 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on libqt6widgets6"
 # Its "Fortify Source functions" line is not read: a C++ program's copies go through the
 # compiler's built-ins, never through glibc's checking wrappers, and each call that glibc could
 # check has a size known to be safe at compile time, so the check finds only unprotected calls.
-command -v hardening-check >/dev/null ||
-    { echo "FAIL: hardening-check is not installed (scripts/deps test installs devscripts)"; exit 1; }
-hardening-check "$work/deb/usr/bin/nivra" >"$work/hardening" || true
-cat "$work/hardening"
-for line in 'Position Independent Executable' 'Stack protected' 'Read-only relocations' \
-    'Immediate binding'; do
-    grep -q "^ $line: yes" "$work/hardening" || fail "hardening-check: not \"$line: yes\""
-done
+if [[ $hardening == hardened ]]; then
+    command -v hardening-check >/dev/null ||
+        { echo "FAIL: hardening-check is not installed (scripts/deps test installs devscripts)"; exit 1; }
+    hardening-check "$work/deb/usr/bin/nivra" >"$work/hardening" || true
+    cat "$work/hardening"
+    for line in 'Position Independent Executable' 'Stack protected' 'Read-only relocations' \
+        'Immediate binding'; do
+        grep -q "^ $line: yes" "$work/hardening" || fail "hardening-check: not \"$line: yes\""
+    done
+else
+    echo "A build without the hardening flags: their effect is not checked"
+fi
 
 command -v lintian >/dev/null || { echo "FAIL: lintian is not installed (scripts/deps test installs it)"; exit 1; }
 lintian_status=0
@@ -48,8 +53,10 @@ lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || l
 echo "lintian (status $lintian_status):"
 grep -v 'running with root privileges' "$work/lintian" || true
 ((lintian_status == 0)) || fail "lintian reports errors or warnings"
-! grep -v 'hardening-no-fortify-functions' "$work/lintian" | grep -q ' hardening-' ||
+if [[ $hardening == hardened ]] &&
+    grep -v 'hardening-no-fortify-functions' "$work/lintian" | grep -q ' hardening-'; then
     fail "lintian finds the program less hardened than Debian's own packages"
+fi
 
 tarball=$(ls "$work"/*.tar.gz)
 listing=$(tar -tzf "$tarball")
