@@ -8,15 +8,12 @@ set -euo pipefail
 . "$1"
 probe=$(realpath "$2")
 cd "$(dirname "$0")/../.."
-. tools/xvfb.sh
 export FONTCONFIG_FILE=$nivra_test_fonts
 out=$(mktemp)
-xvfb_pid=
-trap 'rm -f "$out"; [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
-start_xvfb "$nivra_xvfb_screen"
+trap 'rm -f "$out"' EXIT
 
 status=0
-scripts/run "$probe" "$nivra_title" >"$out" 2>&1 || status=$?
+tools/with-xvfb "$nivra_xvfb_screen" scripts/run "$probe" "$nivra_title" >"$out" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
     tail -n 25 "$out"
     echo "FAIL: scripts/run exited with status $status: no window, or it did not close cleanly"

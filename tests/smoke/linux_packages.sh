@@ -53,9 +53,9 @@ lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || l
 echo "lintian (status $lintian_status):"
 grep -v 'running with root privileges' "$work/lintian" || true
 ((lintian_status == 0)) || fail "lintian reports errors or warnings"
-if [[ $hardening == hardened ]] &&
-    grep -v 'hardening-no-fortify-functions' "$work/lintian" | grep -q ' hardening-'; then
-    fail "lintian finds the program less hardened than Debian's own packages"
+weaker=$(grep -o ' hardening-[a-z-]*' "$work/lintian" | grep -v 'hardening-no-fortify-functions' || true)
+if [[ $hardening == hardened && -n $weaker ]]; then
+    fail "lintian finds the program less hardened than Debian's own packages:$weaker"
 fi
 
 tarball=$(ls "$work"/*.tar.gz)

@@ -15,6 +15,7 @@ carried=$(find "$folder" -iname '*.dll' -printf '%f\n' | lower | sort -u)
 windows=$(ls "$system_dlls" | lower | sort -u)
 failures=0
 while IFS= read -r binary; do
+    headers=$("$OBJDUMP" -p "$binary")
     while IFS= read -r dll; do
         name=$(lower <<<"$dll")
         [[ $name == api-ms-* || $name == ext-ms-* ]] && continue
@@ -22,9 +23,9 @@ while IFS= read -r binary; do
             echo "FAIL: ${binary#"$folder"} imports $dll, which is neither in the package nor Windows'"
             failures=$((failures + 1))
         fi
-    done < <("$OBJDUMP" -p "$binary" | sed -n 's/^\s*DLL Name: //p')
+    done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
     # Loaded at a random address, above 4 GB too, with no code run from data pages.
-    flags=$("$OBJDUMP" -p "$binary" | sed -n 's/^DllCharacteristics\s*//p')
+    flags=$(sed -n 's/^DllCharacteristics\s*//p' <<<"$headers")
     for flag in 20:HIGH_ENTROPY_VA 40:DYNAMIC_BASE 100:NX_COMPAT; do
         if (((16#${flags:-0} & 16#${flag%%:*}) == 0)); then
             echo "FAIL: ${binary#"$folder"} is not ${flag#*:} (DllCharacteristics ${flags:-none})"
