@@ -6,48 +6,36 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <span>
-#include <thread>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h> // on every x86-64 processor
-#endif
 
 // Separable Lanczos-3 in two passes, one axis each, on premultiplied pixels as floats: each
 // target pixel centre maps into the source, the kernel widens by the scale when shrinking so that
 // it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
 // cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
-// through a few rows of working memory and straight into the result, and a large picture's target
-// rows are split into bands on several threads.
+// through a few rows of working memory and straight into the result. Plain loops over a pixel's
+// four channels, which compilers turn into vector operations on their own; all on the calling
+// thread.
 namespace nivra {
 namespace {
 
 constexpr int channels = 4; // the bytes of one ARGB32 pixel, in memory order
 constexpr int alpha_byte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
 
-// A pixel's four channels as one vector (the GCC and Clang vector extensions), so that a tap is
-// one multiply and one add on the whole pixel, whatever the compiler's vectoriser would make of
-// four separate channel sums.
-using pixel_sum = float __attribute__((vector_size(4 * sizeof(float))));
-using pixel_bytes = uchar __attribute__((vector_size(4)));
+// A pixel's four channels as one sum. The loops over its channels are short and fixed, so that
+// a compiler makes one vector multiply and add of each tap.
+struct pixel_sum {
+    float channel[channels] = {};
 
-pixel_sum load_pixel(const uchar* at) {
-    pixel_bytes bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    return __builtin_convertvector(bytes, pixel_sum);
-}
-
-pixel_sum load_pixel(const float* at) {
-    pixel_sum sum;
-    std::memcpy(&sum, at, sizeof sum);
-    return sum;
-}
-
-void store_pixel(pixel_sum sum, float* at) {
-    std::memcpy(at, &sum, sizeof sum);
-}
+    template <typename T> void add(float weight, const T* at) {
+        for (int c = 0; c < channels; ++c) {
+            channel[c] += weight * float(at[c]);
+        }
+    }
+    void store(float* at) const { std::copy_n(channel, channels, at); }
+};
 
 double lanczos3(double x) {
     if (x == 0.0) {
@@ -118,6 +106,11 @@ public:
             weights[std::size_t(std::clamp(i, 0, source_ - 1) - first)] += float(w);
             total += w;
         }
+        if (!(total > 0.0)) { // no weight to share out: the nearest pixel alone, never a NaN
+            std::fill(weights.begin(), weights.end(), 0.0f);
+            weights[std::size_t(std::clamp(int(centre), first, first + taps_ - 1) - first)] = 1.0f;
+            return first;
+        }
         for (float& w : weights) {
             w = float(w / total);
         }
@@ -137,9 +130,10 @@ struct axis_table {
     axis_table(const axis_filter& filter, int target) : taps(filter.taps()) {
         first.resize(std::size_t(target));
         weights.resize(std::size_t(target) * std::size_t(taps));
+        const auto length = std::size_t(taps);
         for (int i = 0; i < target; ++i) {
             first[std::size_t(i)] =
-                filter.weights(i, std::span(weights).subspan(std::size_t(i) * taps, taps));
+                filter.weights(i, std::span(weights).subspan(std::size_t(i) * length, length));
         }
     }
     int taps;
@@ -158,22 +152,22 @@ template <typename T> void filter_row(const T* in, const axis_table& axis, float
         const float* w = axis.weights.data() + x * taps;
         const T* a = source(x);
         const T* b = source(x + 1);
-        pixel_sum sum_a{}, sum_b{};
+        pixel_sum sum_a, sum_b;
         for (std::size_t t = 0; t < taps; ++t) {
-            sum_a += w[t] * load_pixel(a + t * channels);
-            sum_b += w[taps + t] * load_pixel(b + t * channels);
+            sum_a.add(w[t], a + t * channels);
+            sum_b.add(w[taps + t], b + t * channels);
         }
-        store_pixel(sum_a, out + x * channels);
-        store_pixel(sum_b, out + (x + 1) * channels);
+        sum_a.store(out + x * channels);
+        sum_b.store(out + (x + 1) * channels);
     }
     if (x < pixels) {
         const float* w = axis.weights.data() + x * taps;
         const T* a = source(x);
-        pixel_sum sum{};
+        pixel_sum sum;
         for (std::size_t t = 0; t < taps; ++t) {
-            sum += w[t] * load_pixel(a + t * channels);
+            sum.add(w[t], a + t * channels);
         }
-        store_pixel(sum, out + x * channels);
+        sum.store(out + x * channels);
     }
 }
 
@@ -182,14 +176,11 @@ template <typename T> void filter_row(const T* in, const axis_table& axis, float
 template <typename T, typename RowAt>
 void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span<float> out) {
     if (out.size() == channels) {
-        float sum[channels] = {};
+        pixel_sum sum;
         for (std::size_t t = 0; t < weights.size(); ++t) {
-            const T* pixel = row_at(first + int(t));
-            for (int c = 0; c < channels; ++c) {
-                sum[c] += weights[t] * float(pixel[c]);
-            }
+            sum.add(weights[t], row_at(first + int(t)));
         }
-        std::copy_n(sum, channels, out.data());
+        sum.store(out.data());
         return;
     }
     // Four rows a time into the sum, which then goes through the cache a quarter as often.
@@ -216,64 +207,37 @@ void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span
 
 // Rounds into bytes. Lanczos overshoots beside a hard edge, so a colour can come out above its
 // alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha.
-#ifdef __SSE2__
-// Four pixels (16 floats) into 16 bytes at once, packed with saturation.
-void store_four_pixels(const float* in, uchar* out) {
-    const __m128 none = _mm_setzero_ps(), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-    const auto rounded = [&](const float* at) {
-        const __m128 pixel = _mm_loadu_ps(at);
-        __m128 alpha = _mm_shuffle_ps(pixel, pixel, _MM_SHUFFLE(3, 3, 3, 3));
-        alpha = _mm_min_ps(_mm_max_ps(alpha, none), full);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(pixel, none), alpha), half));
+// Written as comparisons that take a NaN to 0, so that no conversion is ever out of range.
+void store_row(std::span<const float> row, uchar* out) {
+    const auto within = [](float value, float high) {
+        return value > 0.0f ? (value < high ? value : high) : 0.0f;
     };
-    const __m128i low = _mm_packs_epi32(rounded(in), rounded(in + 4));
-    const __m128i high = _mm_packs_epi32(rounded(in + 8), rounded(in + 12));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-}
-
-void store_row(std::span<const float> row, uchar* out) {
-    constexpr std::size_t block = 4 * channels;
-    std::size_t p = 0;
-    for (; p + block <= row.size(); p += block) {
-        store_four_pixels(row.data() + p, out + p);
-    }
-    if (p < row.size()) { // the last one to three pixels go the same way, padded
-        float rest[block] = {};
-        uchar bytes[block];
-        std::copy(row.begin() + std::ptrdiff_t(p), row.end(), rest);
-        store_four_pixels(rest, bytes);
-        std::copy_n(bytes, row.size() - p, out + p);
-    }
-}
-#else
-void store_row(std::span<const float> row, uchar* out) {
     for (std::size_t p = 0; p < row.size(); p += channels) {
-        const float alpha = std::min(std::max(row[p + alpha_byte], 0.0f), 255.0f);
+        const float alpha = within(row[p + alpha_byte], 255.0f);
         for (std::size_t c = 0; c < channels; ++c) {
-            out[p + c] = uchar(std::min(std::max(row[p + c], 0.0f), alpha) + 0.5f);
+            out[p + c] = uchar(within(row[p + c], alpha) + 0.5f);
         }
     }
 }
-#endif
 
-// The pixels of a picture as the passes read and write them: row pointers taken once, since a
-// QImage's own accessors may not be called from several threads at once.
+// The pixels of a picture as the passes read and write them.
 template <typename Byte> struct picture_rows {
     Byte* bits;
     qsizetype stride;
     int width;
+    int height;
     Byte* row(int y) const { return bits + y * stride; }
 };
 
 // Down the columns first, one target row at a time: the source rows it needs summed into one
 // row of floats, then that row filtered across.
 void down_then_across(picture_rows<const uchar> source, const axis_table& across,
-                      const axis_filter& down, picture_rows<uchar> target, int begin, int end) {
+                      const axis_filter& down, picture_rows<uchar> target) {
     std::vector<float> weights(std::size_t(down.taps()));
     std::vector<float> columns(std::size_t(source.width) * channels);
     std::vector<float> row(std::size_t(target.width) * channels);
     const auto source_row = [source](int y) { return source.row(y); };
-    for (int y = begin; y < end; ++y) {
+    for (int y = 0; y < target.height; ++y) {
         const int first = down.weights(y, weights);
         sum_rows<uchar>(weights, first, source_row, columns);
         filter_row(columns.data(), across, row.data());
@@ -284,7 +248,7 @@ void down_then_across(picture_rows<const uchar> source, const axis_table& across
 // Across the rows first: each source row is filtered once into a ring that holds the rows one
 // target row needs, and the ring's rows are then summed down.
 void across_then_down(picture_rows<const uchar> source, const axis_table& across,
-                      const axis_filter& down, picture_rows<uchar> target, int begin, int end) {
+                      const axis_filter& down, picture_rows<uchar> target) {
     const std::size_t ring_rows = std::size_t(down.taps());
     const std::size_t row_length = std::size_t(target.width) * channels;
     std::vector<float> ring(ring_rows * row_length);
@@ -294,7 +258,7 @@ void across_then_down(picture_rows<const uchar> source, const axis_table& across
         return ring.data() + std::size_t(y) % ring_rows * row_length;
     };
     int next = 0; // the next source row to filter
-    for (int y = begin; y < end; ++y) {
+    for (int y = 0; y < target.height; ++y) {
         const int first = down.weights(y, weights);
         for (next = std::max(next, first); next < first + down.taps(); ++next) {
             filter_row(source.row(next), across, ring_row(next));
@@ -304,18 +268,25 @@ void across_then_down(picture_rows<const uchar> source, const axis_table& across
     }
 }
 
-// Bands of target rows on threads of their own, when the picture is large enough to repay
-// starting them: about a million taps of work each.
-template <typename Pass> void run_in_bands(qint64 work, int rows, Pass pass) {
-    constexpr qint64 work_per_thread = 1 << 20;
-    const auto processors = qint64(std::max(1u, std::thread::hardware_concurrency()));
-    const int bands = int(std::clamp(work / work_per_thread, qint64(1),
-                                     std::min({processors, qint64(rows), qint64(8)})));
-    std::vector<std::jthread> helpers;
-    for (int band = 1; band < bands; ++band) {
-        helpers.emplace_back(pass, rows * band / bands, rows * (band + 1) / bands);
+// Fills `target` from `image`, an opaque or premultiplied picture, in the cheaper pass order.
+void resample_into(const QImage& image, QImage& target) {
+    const axis_filter across_filter(image.width(), target.width());
+    const axis_filter down(image.height(), target.height());
+    const auto work = [](qint64 rows, qint64 pixels, qint64 taps) { return rows * pixels * taps; };
+    const qint64 down_first = work(target.height(), image.width(), down.taps()) +
+                              work(target.height(), target.width(), across_filter.taps());
+    const qint64 across_first = work(image.height(), target.width(), across_filter.taps()) +
+                                work(target.height(), target.width(), down.taps());
+    const axis_table across(across_filter, target.width());
+    const picture_rows<const uchar> from{image.constBits(), image.bytesPerLine(), image.width(),
+                                         image.height()};
+    const picture_rows<uchar> to{target.bits(), target.bytesPerLine(), target.width(),
+                                 target.height()};
+    if (down_first <= across_first) {
+        down_then_across(from, across, down, to);
+    } else {
+        across_then_down(from, across, down, to);
     }
-    pass(0, rows / bands);
 }
 
 } // namespace
@@ -336,24 +307,10 @@ QImage resample_lanczos(QImage image, QSize size) {
     if (image.isNull() || target.isNull()) {
         return {};
     }
-    const axis_filter across_filter(image.width(), size.width());
-    const axis_filter down(image.height(), size.height());
-    const auto work = [](qint64 rows, qint64 pixels, qint64 taps) { return rows * pixels * taps; };
-    const qint64 down_first = work(size.height(), image.width(), down.taps()) +
-                              work(size.height(), size.width(), across_filter.taps());
-    const qint64 across_first = work(image.height(), size.width(), across_filter.taps()) +
-                                work(size.height(), size.width(), down.taps());
-    const axis_table across(across_filter, size.width());
-    const picture_rows<const uchar> from{image.constBits(), image.bytesPerLine(), image.width()};
-    const picture_rows<uchar> to{target.bits(), target.bytesPerLine(), target.width()};
-    if (down_first <= across_first) {
-        run_in_bands(down_first, size.height(), [&](int begin, int end) {
-            down_then_across(from, across, down, to, begin, end);
-        });
-    } else {
-        run_in_bands(across_first, size.height(), [&](int begin, int end) {
-            across_then_down(from, across, down, to, begin, end);
-        });
+    try {
+        resample_into(image, target);
+    } catch (const std::bad_alloc&) { // the working rows, for a picture of a million columns
+        return {};
     }
     return target;
 }

@@ -13,23 +13,26 @@
 
 // A plain Lanczos-3 resampler on grey values, written from the textbook definition: each target
 // pixel centre maps into the source, the kernel widens by the scale when shrinking, and the
-// weights are normalised; edge pixels repeat.
+// weights are normalised; edge pixels repeat. The kernel is the product of two normalised sincs,
+// the second one three times as wide, as the definition reads; the tests pin its values.
+inline double sinc(double x) {
+    return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+}
+
 inline double lanczos3(double x) {
-    if (x == 0.0) {
-        return 1.0;
-    }
-    if (std::abs(x) >= 3.0) {
-        return 0.0;
-    }
-    const double pi_x = std::numbers::pi * x;
-    return 3.0 * std::sin(pi_x) * std::sin(pi_x / 3.0) / (pi_x * pi_x);
+    return std::abs(x) < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
+}
+
+// Where pixel (x, y) of a picture `width` pixels wide lies in its row-by-row values.
+inline std::size_t at(int x, int y, int width) {
+    return std::size_t(y) * std::size_t(width) + std::size_t(x);
 }
 
 inline std::vector<double> resample_axis(const std::vector<double>& in, int in_w, int in_h,
                                          int out_w) {
     const double scale = double(in_w) / out_w;
     const double widen = std::max(1.0, scale);
-    std::vector<double> out(std::size_t(out_w) * in_h);
+    std::vector<double> out(at(0, in_h, out_w));
     for (int x = 0; x < out_w; ++x) {
         const double centre = (x + 0.5) * scale;
         const int first = int(std::floor(centre - 3.0 * widen));
@@ -43,10 +46,10 @@ inline std::vector<double> resample_axis(const std::vector<double>& in, int in_w
         for (int y = 0; y < in_h; ++y) {
             double sum = 0.0;
             for (int i = first; i <= last; ++i) {
-                sum += weights[std::size_t(i - first)] *
-                       in[std::size_t(y) * in_w + std::clamp(i, 0, in_w - 1)];
+                sum +=
+                    weights[std::size_t(i - first)] * in[at(std::clamp(i, 0, in_w - 1), y, in_w)];
             }
-            out[std::size_t(y) * out_w + x] = sum / total;
+            out[at(x, y, out_w)] = sum / total;
         }
     }
     return out;
@@ -56,7 +59,7 @@ inline std::vector<double> transpose(const std::vector<double>& in, int w, int h
     std::vector<double> out(in.size());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            out[std::size_t(x) * h + y] = in[std::size_t(y) * w + x];
+            out[at(y, x, h)] = in[at(x, y, w)];
         }
     }
     return out;
@@ -83,8 +86,7 @@ inline double mean_difference(const QImage& image, const std::vector<double>& re
     double total = 0.0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            total +=
-                std::abs(qGray(image.pixel(x, y)) - reference[std::size_t(y) * image.width() + x]);
+            total += std::abs(qGray(image.pixel(x, y)) - reference[at(x, y, image.width())]);
         }
     }
     return total / (image.width() * image.height());

@@ -3,6 +3,8 @@
 #include "ui/resample.hpp"
 
 #include <QTest>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -30,6 +32,28 @@ private Q_SLOTS:
         QCOMPARE(out.pixel(0, 0), qRgb(40, 90, 200));
         QCOMPARE(out.pixel(349, 299), qRgb(40, 90, 200));
         QCOMPARE(out.pixel(175, 150), qRgb(40, 90, 200));
+    }
+
+    void the_reference_kernel_is_lanczos3_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("value");
+        const double pi_squared = std::numbers::pi * std::numbers::pi;
+        QTest::newRow("0") << 0.0 << 1.0;
+        QTest::newRow("0.5") << 0.5 << 6.0 / pi_squared;
+        QTest::newRow("-0.5") << -0.5 << 6.0 / pi_squared;
+        QTest::newRow("1.5") << 1.5 << -4.0 / (3.0 * pi_squared);
+        QTest::newRow("2.5") << 2.5 << 0.24 / pi_squared;
+        QTest::newRow("3") << 3.0 << 0.0;
+        QTest::newRow("1, a zero") << 1.0 << 0.0;
+        QTest::newRow("2, a zero") << 2.0 << 0.0;
+    }
+    void the_reference_kernel_is_lanczos3() {
+        // Values worked out by hand from 3 sin(pi x) sin(pi x / 3) / (pi x)^2, so that the
+        // reference cannot share a mistake with the code it checks.
+        QFETCH(double, x);
+        QFETCH(double, value);
+        QVERIFY2(std::abs(lanczos3(x) - value) < 1e-12,
+                 qPrintable(QString("L(%1) = %2, not %3").arg(x).arg(lanczos3(x)).arg(value)));
     }
 
     void matches_a_reference_lanczos3_resampling_data() {
