@@ -50,7 +50,7 @@ foreach(kind applied left-out)
     endif()
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/licences.txt.in licences/README.txt @ONLY NEWLINE_STYLE CRLF)
-# Who holds what in the source, and the BSD licence of CMake's installer template.
+# Who holds what in the source.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/copyright.in licences/copyright.txt @ONLY
     NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${NIVRA_INSTALL_BINDIR} RENAME LICENSE.txt)
