@@ -3,6 +3,8 @@
 // satellite, and "NIVRA" in Morse code), and the square desktop icons assets/icons/SIZE.png.
 // Run it from the source root after changing the drawing:
 //   QT_QPA_PLATFORM=offscreen build/assets/make_logo assets
+#include "ui/build_config.hpp"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,8 @@
 
 namespace {
 
-constexpr int width = 350;
-constexpr int height = 300;
+constexpr int width = nivra::build_config::logo_width;
+constexpr int height = nivra::build_config::logo_height;
 
 void draw_sky(QPainter& p) {
     QLinearGradient sky(0, 0, 0, height);

@@ -3,35 +3,43 @@
 # Builds the release packages twice, each time in a fresh clone of the current commit in a folder
 # of its own, one after the other and under different umasks, and checks that each package comes
 # out the same bytes both times. With --windows, the Windows packages too (with the same cached
-# Windows libraries). Run by scripts/test.
+# Windows libraries). Run by scripts/test. Outside a git checkout (an unpacked source tarball) the
+# two builds are of two copies of the source folder instead.
 # Usage: tests/reproducible.sh [--windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 windows=no
 [[ ${1:-} == --windows ]] && windows=yes
-if [[ ! -d $root/.git ]]; then
-    echo "not a git checkout: no commit to clone twice, nothing checked"
-    exit 0
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The commit checked out here, also where .git is a file (a worktree or a submodule).
+commit=$(git -C "$root" rev-parse --verify --quiet HEAD 2>/dev/null) || commit=
 
-build() { # FOLDER UMASK
-    git clone --quiet "$root" "$work/$1"
+build() { # FOLDER UMASK: the source, made and built under that umask
     (
-        cd "$work/$1"
         umask "$2"
+        if [[ -n $commit ]]; then
+            git clone --quiet --no-checkout "$root" "$work/$1"
+            git -C "$work/$1" checkout --quiet --detach "$commit"
+        else
+            mkdir -p "$work/$1"
+            tar -C "$root" --exclude='./build*' -cf - . | tar -C "$work/$1" -xf -
+        fi
+        cd "$work/$1"
         scripts/package >"$work/$1.log" 2>&1
         [[ $windows == no ]] || scripts/package --windows >>"$work/$1.log" 2>&1
     ) || { tail -30 "$work/$1.log"; echo "FAIL: the packages of clone $1 did not build"; exit 1; }
 }
 build first 022
 build second/elsewhere 077
+# The second build's files must really have been made under its umask.
+mode=$(stat -c %a "$work/second/elsewhere/CMakeLists.txt")
+[[ $mode == 600 ]] || { echo "FAIL: the second clone's files are mode $mode, not made under umask 077"; exit 1; }
 
 failures=0
 packages() { # FOLDER: the packages scripts/package wrote there, with their checksums
     (cd "$1" && ls build-package*/SHA256SUMS build-package*/*.deb build-package*/*.tar.gz \
-        build-package*/*-win64.zip build-package*/*-win64.exe 2>/dev/null)
+        build-package*/*.zip build-package*/*.exe 2>/dev/null)
 }
 mapfile -t made < <(packages "$work/first")
 for package in "${made[@]}"; do
@@ -45,4 +53,5 @@ done
 expected=3
 [[ $windows == no ]] || expected=6
 ((${#made[@]} == expected)) || { echo "FAIL: ${#made[@]} packages made, not $expected"; failures=$((failures + 1)); }
+[[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, under umasks 022 and 077"
 exit $((failures > 0))

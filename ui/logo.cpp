@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/logo.hpp"
 
+#include "ui/build_config.hpp"
 #include "ui/resample.hpp"
 #include "ui/resource_path.hpp"
 #include "ui/stream_capture.hpp"
@@ -27,7 +28,7 @@
 namespace nivra {
 namespace {
 
-constexpr QSize logo_size(350, 300);
+constexpr QSize logo_size(build_config::logo_width, build_config::logo_height);
 const QByteArray png_signature("\x89PNG\r\n\x1a\n", 8);
 
 // The path as the file system has it: on POSIX systems its bytes, whatever their encoding.

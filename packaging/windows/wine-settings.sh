@@ -5,6 +5,6 @@
 # folder (WINEPREFIX, when set, chooses another); no debug output, and no prompts to install Mono
 # or Gecko. A prefix keeps what Wine saw of the fonts when it was made, hence one for each list.
 export FONTCONFIG_FILE="$nivra_test_fonts"
-export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/nivra/wine-fonts-$nivra_test_fonts_key}"
+export WINEPREFIX="${WINEPREFIX:-$nivra_cache_folder/wine-fonts-$nivra_test_fonts_key}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"

@@ -4,6 +4,7 @@
 // of the two normalized words: trimming and case may not change what is decoded.
 #include "decoder/report.hpp"
 #include "decoder/telemetry.hpp"
+#include "tests/report_texts.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(report.starts_with("--- Decoding S1 ---\n") == word1.has_value());
     check((report.find("--- Decoding S2 ---\n") != std::string::npos) == word2.has_value());
     if (!word1 && !word2) {
-        check(report == "Error: Please enter valid HEX values for S1 or S2.");
+        check(report == nivra::expected::error_line);
         return 0;
     }
     check(report.ends_with(" mA\n"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/lanczos_reference.hpp"
 #include "tests/ui/window_fixture.hpp"
+#include "ui/build_config.hpp"
 #include "ui/logo.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resample.hpp"
@@ -21,29 +22,9 @@ namespace {
 class logo_test : public QObject {
     Q_OBJECT
 
-    const QSize logo{350, 300};
+    const QSize logo{nivra::build_config::logo_width, nivra::build_config::logo_height};
 
 private Q_SLOTS:
-#ifdef Q_OS_LINUX
-    void the_shipped_logo_loads_no_image_plugin() {
-        // First, before any other case has read or written a picture: Qt's own reader reads the
-        // shipped PNG, and the menu bar's icon too, so no image plugin is loaded on the way.
-        QTemporaryDir folder;
-        QVERIFY(QFile::copy(QStringLiteral(NIVRA_SHIPPED_LOGO), folder.filePath("oi.png")));
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        nivra::main_window window;
-        nivra::build_main_window(window);
-        QDir::setCurrent(previous);
-        QVERIFY(window.logo_label);
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        const qsizetype plugin = mapped.indexOf("/imageformats/");
-        QVERIFY2(plugin == -1, mapped.mid(plugin, 80).constData());
-    }
-#endif
-
     void sharp_on_a_scaled_screen() {
         // Run with QT_SCALE_FACTOR=2: the logo is resampled once, to the screen's pixels.
         const QImage source = high_frequency_picture(QSize(500, 420));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
+#include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
 #include "ui/stream_capture.hpp"
@@ -150,8 +151,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("text");
         QTest::newRow("About") << "About"
-                               << "NIVRA-1 CW Decoder V1.0 by QX7RVB.\n\n"
-                                  "Decoder created on 2024-10-22 (YYYY-MM-DD).";
+                               << QString("%1.\n\nDecoder created on %2 (YYYY-MM-DD).")
+                                      .arg(nivra::build_config::window_title,
+                                           nivra::build_config::release_date);
         QTest::newRow("How to Use")
             << "How to Use"
             << "Error: Please enter valid HEX values for S1 or S2.\n\n"
@@ -191,7 +193,7 @@ private Q_SLOTS:
                                  "mv \"$marks/args.tmp\" \"$marks/args\"\n");
         QVERIFY(browser.ready());
         action->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("args")); }, 4000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("args")); }, 30000));
         QCOMPARE(browser.read("args"), "1\n" + address.toString(QUrl::FullyEncoded) + "\n");
 #else
         url_recorder recorder;
@@ -204,13 +206,18 @@ private Q_SLOTS:
 
 #ifdef Q_OS_LINUX
     void a_slow_browser_leaves_the_window_responsive() {
-        stand_in_browser browser("touch \"$marks/started\"\nsleep 5\ntouch \"$marks/done\"\n");
+        // The stand-in does not finish until the test lets it, however slow the machine.
+        stand_in_browser browser("touch \"$marks/started\"\n"
+                                 "while [ ! -e \"$marks/release\" ]; do sleep 0.05; done\n"
+                                 "touch \"$marks/done\"\n");
         QVERIFY(browser.ready());
-        nivra::open_website(nivra::author_page_url());
-        QVERIFY(!QFile::exists(browser.mark("done"))); // returned without waiting
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("started")); }, 4000));
-        QVERIFY(!QFile::exists(browser.mark("done")));
+        nivra::open_website(nivra::author_page_url()); // returns without waiting, or hangs here
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("started")); }, 30000));
         QCOMPARE(decoded_now(), QString::fromStdString(nivra::expected::s1_block));
+        QFile release(browser.mark("release"));
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(browser.mark("done")); }, 30000));
     }
 
     void a_missing_or_failing_browser_leaves_no_trace_data() {

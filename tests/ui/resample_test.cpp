@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/lanczos_reference.hpp"
+#include "ui/build_config.hpp"
 #include "ui/resample.hpp"
 
 #include <QTest>
@@ -12,7 +13,7 @@ namespace {
 class resample_test : public QObject {
     Q_OBJECT
 
-    const QSize logo{350, 300};
+    const QSize logo{nivra::build_config::logo_width, nivra::build_config::logo_height};
 
 private Q_SLOTS:
     void any_picture_comes_out_350_by_300_data() {
@@ -20,7 +21,7 @@ private Q_SLOTS:
         QTest::newRow("square") << QSize(200, 200);
         QTest::newRow("very wide") << QSize(2000, 40);
         QTest::newRow("tall and small") << QSize(30, 90);
-        QTest::newRow("already the size") << QSize(350, 300);
+        QTest::newRow("already the size") << logo;
     }
     void any_picture_comes_out_350_by_300() {
         QFETCH(QSize, source);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
 #include "tests/ui/window_fixture.hpp"
+#include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 
 #include <QAccessible>
@@ -158,7 +159,7 @@ private Q_SLOTS:
     void title_and_menu_entries() {
         window_fixture f;
         QVERIFY(f.ready);
-        QCOMPARE(f.window.root.windowTitle(), "NIVRA-1 CW Decoder V1.0 by QX7RVB");
+        QCOMPARE(f.window.root.windowTitle(), nivra::build_config::window_title);
         QStringList entries;
         for (const QAction* action : f.window.menu_bar->actions()) {
             QVERIFY(!action->menu());
@@ -193,7 +194,7 @@ private Q_SLOTS:
               qPrintable(root.font().family()), QFontInfo(root.font()).pixelSize(),
               QFontMetrics(root.font()).lineSpacing(),
               QFontInfo(f.window.result_text->font()).pixelSize(), needed.width(), needed.height());
-        const QSize wanted(430, 700);
+        const QSize wanted(nivra::build_config::window_width, nivra::build_config::window_height);
         if (fits) {
             QVERIFY2(
                 needed.width() <= wanted.width() && needed.height() <= wanted.height(),
@@ -225,7 +226,8 @@ private Q_SLOTS:
         if (with_logo) {
             QVERIFY(f.window.logo_label);
             const QRect logo = in_column(f.window, f.window.logo_label);
-            QCOMPARE(logo.size(), QSize(350, 300));
+            QCOMPARE(logo.size(),
+                     QSize(nivra::build_config::logo_width, nivra::build_config::logo_height));
             QCOMPARE(logo.top(), 10);
             QVERIFY(qAbs(logo.center().x() - column_width / 2) <= 1);
             panel_top = logo.bottom() + 1 + 10 + 10;
@@ -338,7 +340,8 @@ private Q_SLOTS:
         QCOMPARE(f.window.frame->size(), frame);
         QCOMPARE(f.window.result_text->size(), text);
         QCOMPARE(f.window.s1_entry->size(), entry);
-        QCOMPARE(f.window.logo_label->size(), QSize(350, 300));
+        QCOMPARE(f.window.logo_label->size(),
+                 QSize(nivra::build_config::logo_width, nivra::build_config::logo_height));
         QCOMPARE(in_column(f.window, f.window.frame).top(), frame_top);
         QVERIFY(qAbs(in_column(f.window, f.window.frame).center().x() - 450) <= 1);
         QVERIFY(qAbs(in_column(f.window, f.window.logo_label).center().x() - 450) <= 1);

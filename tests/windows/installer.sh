@@ -8,20 +8,20 @@
 # uninstall entry holds what Windows reads, with the types it reads; the uninstaller leaves no
 # key or folder it made.
 . "$(dirname "$0")/package.sh"
-probe=$1
+probe=$(window_probe "$1")
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
-setup=$(make_package NSIS exe)
+setup=$(package_file exe)
 export WINEPREFIX=$work/prefix
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wineboot -i >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
-name="NIVRA-1 CW Decoder"
+name=$nivra_display_name
 entry_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$name"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The keys the installer makes: under the vendor's name and the program's (Wine adds keys of its
 # own as programs run).
-keys() { "$WINE" reg query 'HKLM\Software' /s 2>/dev/null | tr -d '\r' | grep '^HKEY' | grep -iE 'QX7RVB|NIVRA' | sort; }
+keys() { "$WINE" reg query 'HKLM\Software' /s 2>/dev/null | tr -d '\r' | grep '^HKEY' | grep -iF -e "\\$nivra_vendor" -e "\\$name" | sort; }
 shortcuts() { find "$drive" -iname "$name.lnk" | sort; }
 
 [[ -z $(keys) ]] || fail "keys of the program before it was installed: $(keys)"
@@ -36,7 +36,7 @@ printf '@"Z:%s" /S /D=C:\\Some Folder\\Nivra\r\n' "${setup//\//\\}" >"$work/inst
 installed="$drive/Program Files/$name"
 # The installer shows the program's licence before anything is installed, and installs the
 # licences the ZIP carries.
-grep -q 'MUI_PAGE_LICENSE' "$work"/cpack/_CPack_Packages/*/NSIS/project.nsi ||
+grep -q 'MUI_PAGE_LICENSE' "$packages"/_CPack_Packages/*/NSIS/project.nsi ||
     fail "the installer has no licence page"
 for licence in LICENSE.txt licences/README.txt licences/qt6-base/LICENSES/LGPL-3.0-only.txt; do
     [[ -f $installed/$licence ]] || fail "the installer did not install $licence"
@@ -49,7 +49,7 @@ left=$(cd "$chosen" 2>/dev/null && find . -mindepth 1 | sort)
 [[ $(shortcuts | wc -l) -eq 1 && $(shortcuts) == */Start\ Menu/Programs/* ]] ||
     fail "not exactly one Start-menu entry: $(shortcuts)"
 [[ $(keys | grep -c "\\\\Uninstall\\\\$name\$") -eq 1 ]] || fail "not exactly one uninstall entry"
-grep -q '\\QX7RVB\\' <<<"$(keys)" || fail "no key under the vendor's name: $(keys)"
+grep -qF "\\$nivra_vendor\\" <<<"$(keys)" || fail "no key under the vendor's name: $(keys)"
 
 rm "$installed/share/nivra/oi.png" # broken, then repaired by installing the same version again
 "$WINE" "$setup" /S

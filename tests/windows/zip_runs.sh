@@ -7,7 +7,7 @@
 # does not replace the package's; with the package's logo removed, exactly one
 # "Error loading image: " line arrives.
 . "$(dirname "$0")/package.sh"
-probe=$1
+probe=$(window_probe "$1")
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
 folder=$(unpack_zip)
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
