@@ -15,27 +15,14 @@
 // target pixel centre maps into the source, the kernel widens by the scale when shrinking so that
 // it also low-passes, the weights are normalised, and edge pixels repeat. The pass order is the
 // cheaper one for the sizes at hand. Neither order keeps a whole intermediate picture: rows go
-// through a few rows of working memory and straight into the result. Plain loops over a pixel's
-// four channels, which compilers turn into vector operations on their own; all on the calling
-// thread.
+// through a few rows of working memory and straight into the result. Plain loops, laid out so
+// that compilers turn a pixel's four channels into one vector operation on their own; all on the
+// calling thread.
 namespace nivra {
 namespace {
 
 constexpr int channels = 4; // the bytes of one ARGB32 pixel, in memory order
 constexpr int alpha_byte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
-
-// A pixel's four channels as one sum. The loops over its channels are short and fixed, so that
-// a compiler makes one vector multiply and add of each tap.
-struct pixel_sum {
-    float channel[channels] = {};
-
-    template <typename T> void add(float weight, const T* at) {
-        for (int c = 0; c < channels; ++c) {
-            channel[c] += weight * float(at[c]);
-        }
-    }
-    void store(float* at) const { std::copy_n(channel, channels, at); }
-};
 
 double lanczos3(double x) {
     if (x == 0.0) {
@@ -111,8 +98,9 @@ public:
             weights[std::size_t(std::clamp(int(centre), first, first + taps_ - 1) - first)] = 1.0f;
             return first;
         }
+        const double share = 1.0 / total; // one division, not one for each of thousands of taps
         for (float& w : weights) {
-            w = float(w / total);
+            w = float(w * share);
         }
         return first;
     }
@@ -125,49 +113,53 @@ private:
     int taps_;
 };
 
-// The weights of one axis for every target index at once, for the axis used on every row.
+// The weights of one axis for every target index at once, for the axis used on every row. Each
+// weight is held once for each channel, so that a tap is one multiply and add of two runs of four
+// floats side by side, which compilers make a single vector operation of, with no shuffling.
 struct axis_table {
     axis_table(const axis_filter& filter, int target) : taps(filter.taps()) {
-        first.resize(std::size_t(target));
-        weights.resize(std::size_t(target) * std::size_t(taps));
         const auto length = std::size_t(taps);
+        first.resize(std::size_t(target));
+        weights.resize(std::size_t(target) * length * channels);
+        std::vector<float> one(length);
         for (int i = 0; i < target; ++i) {
-            first[std::size_t(i)] =
-                filter.weights(i, std::span(weights).subspan(std::size_t(i) * length, length));
+            first[std::size_t(i)] = filter.weights(i, one);
+            float* to = weights.data() + std::size_t(i) * length * channels;
+            for (const float w : one) {
+                to = std::fill_n(to, channels, w);
+            }
         }
     }
     int taps;
     std::vector<int> first;
-    std::vector<float> weights;
+    std::vector<float> weights; // taps x channels for each target index
 };
 
-// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones. Two
-// target pixels at a time, whose sums do not wait on each other.
+// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones. The
+// even and the odd taps go into two sums that do not wait on each other.
 template <typename T> void filter_row(const T* in, const axis_table& axis, float* out) {
-    const std::size_t taps = std::size_t(axis.taps);
-    const std::size_t pixels = axis.first.size();
-    const auto source = [&](std::size_t x) { return in + std::size_t(axis.first[x]) * channels; };
-    std::size_t x = 0;
-    for (; x + 2 <= pixels; x += 2) {
-        const float* w = axis.weights.data() + x * taps;
-        const T* a = source(x);
-        const T* b = source(x + 1);
-        pixel_sum sum_a, sum_b;
-        for (std::size_t t = 0; t < taps; ++t) {
-            sum_a.add(w[t], a + t * channels);
-            sum_b.add(w[taps + t], b + t * channels);
+    const std::size_t run = std::size_t(axis.taps) * channels;
+    const float* w = axis.weights.data();
+    for (const int first : axis.first) {
+        const T* a = in + std::size_t(first) * channels;
+        float even[channels] = {}, odd[channels] = {};
+        std::size_t i = 0;
+        for (; i + 2 * channels <= run; i += 2 * channels) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                even[c] += w[i + c] * float(a[i + c]);
+                odd[c] += w[i + channels + c] * float(a[i + channels + c]);
+            }
         }
-        sum_a.store(out + x * channels);
-        sum_b.store(out + (x + 1) * channels);
-    }
-    if (x < pixels) {
-        const float* w = axis.weights.data() + x * taps;
-        const T* a = source(x);
-        pixel_sum sum;
-        for (std::size_t t = 0; t < taps; ++t) {
-            sum.add(w[t], a + t * channels);
+        if (i < run) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                even[c] += w[i + c] * float(a[i + c]);
+            }
         }
-        sum.store(out + x * channels);
+        for (std::size_t c = 0; c < channels; ++c) {
+            out[c] = even[c] + odd[c];
+        }
+        out += channels;
+        w += run;
     }
 }
 
@@ -176,11 +168,14 @@ template <typename T> void filter_row(const T* in, const axis_table& axis, float
 template <typename T, typename RowAt>
 void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span<float> out) {
     if (out.size() == channels) {
-        pixel_sum sum;
+        float sum[channels] = {};
         for (std::size_t t = 0; t < weights.size(); ++t) {
-            sum.add(weights[t], row_at(first + int(t)));
+            const T* pixel = row_at(first + int(t));
+            for (std::size_t c = 0; c < channels; ++c) {
+                sum[c] += weights[t] * float(pixel[c]);
+            }
         }
-        sum.store(out.data());
+        std::copy_n(sum, channels, out.data());
         return;
     }
     // Four rows a time into the sum, which then goes through the cache a quarter as often.
@@ -207,15 +202,13 @@ void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span
 
 // Rounds into bytes. Lanczos overshoots beside a hard edge, so a colour can come out above its
 // alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha.
-// Written as comparisons that take a NaN to 0, so that no conversion is ever out of range.
+// The lower bound comes first in each comparison, so that a NaN gives 0 and no conversion is ever
+// out of range.
 void store_row(std::span<const float> row, uchar* out) {
-    const auto within = [](float value, float high) {
-        return value > 0.0f ? (value < high ? value : high) : 0.0f;
-    };
     for (std::size_t p = 0; p < row.size(); p += channels) {
-        const float alpha = within(row[p + alpha_byte], 255.0f);
+        const float alpha = std::min(255.0f, std::max(0.0f, row[p + alpha_byte]));
         for (std::size_t c = 0; c < channels; ++c) {
-            out[p + c] = uchar(within(row[p + c], alpha) + 0.5f);
+            out[p + c] = uchar(std::min(alpha, std::max(0.0f, row[p + c])) + 0.5f);
         }
     }
 }
