@@ -7,6 +7,18 @@
 #include <QTest>
 #include <sys/resource.h>
 
+// Whether AddressSanitizer is on: GCC says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define NIVRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIVRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef NIVRA_ADDRESS_SANITIZER
+#define NIVRA_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 long peak_resident_kib() {
@@ -34,9 +46,9 @@ private Q_SLOTS:
     }
 
     void a_large_picture_is_held_once() {
-#ifdef __SANITIZE_ADDRESS__
-        // AddressSanitizer gives every thread that resamples a band caches of its own and keeps
-        // freed memory back: the resident figure is no longer the program's.
+#if NIVRA_ADDRESS_SANITIZER
+        // AddressSanitizer keeps freed memory back, and its shadow grows with what is allocated:
+        // the resident figure is no longer the program's.
         QSKIP("peak memory is not the program's own under AddressSanitizer");
 #endif
         // 3000 x 3000 pixels: 34 MiB decoded. Copied for the resampler, or kept whole between
