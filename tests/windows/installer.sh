@@ -21,7 +21,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The keys the installer makes: under the vendor's name and the program's (Wine adds keys of its
 # own as programs run).
-keys() { "$WINE" reg query 'HKLM\Software' /s 2>/dev/null | tr -d '\r' | grep '^HKEY' | grep -iF -e "\\$nivra_vendor" -e "\\$name" | sort; }
+keys() { "$WINE" reg query 'HKLM\Software' /s 2>/dev/null | tr -d '\r' | grep '^HKEY' | grep -iF -e "$nivra_vendor" -e nivra | sort; }
 shortcuts() { find "$drive" -iname "$name.lnk" | sort; }
 
 [[ -z $(keys) ]] || fail "keys of the program before it was installed: $(keys)"
