@@ -2,14 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release packages twice, each time in a fresh clone of the current commit in a folder
 # of its own, one after the other and under different umasks, and checks that each package comes
-# out the same bytes both times. With --windows, the Windows packages too (with the same cached
-# Windows libraries). Run by scripts/test. Outside a git checkout (an unpacked source tarball) the
-# two builds are of two copies of the source folder instead.
-# Usage: tests/reproducible.sh [--windows]
+# out the same bytes both times. With --arm64, the arm64 Linux packages too; with --windows, the
+# Windows packages (with the same cached Windows libraries). Run by scripts/test. Outside a git
+# checkout (an unpacked source tarball) the two builds are of two copies of the source folder
+# instead.
+# Usage: tests/reproducible.sh [--arm64] [--windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-windows=no
-[[ ${1:-} == --windows ]] && windows=yes
+kinds=() # scripts/package's options besides the plain build, three files each
+for option in "$@"; do
+    case $option in
+    --arm64 | --windows) kinds+=("$option") ;;
+    *) echo "usage: $0 [--arm64] [--windows]" >&2; exit 2 ;;
+    esac
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The commit checked out here, also where .git is a file (a worktree or a submodule).
@@ -27,7 +33,7 @@ build() { # FOLDER UMASK: the source, made and built under that umask
         fi
         cd "$work/$1"
         scripts/package >"$work/$1.log" 2>&1
-        [[ $windows == no ]] || scripts/package --windows >>"$work/$1.log" 2>&1
+        for kind in "${kinds[@]}"; do scripts/package "$kind" >>"$work/$1.log" 2>&1; done
     ) || { tail -30 "$work/$1.log"; echo "FAIL: the packages of clone $1 did not build"; exit 1; }
 }
 build first 022
@@ -50,8 +56,7 @@ for package in "${made[@]}"; do
         failures=$((failures + 1))
     fi
 done
-expected=3
-[[ $windows == no ]] || expected=6
+expected=$((3 * (1 + ${#kinds[@]})))
 ((${#made[@]} == expected)) || { echo "FAIL: ${#made[@]} packages made, not $expected"; failures=$((failures + 1)); }
 [[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, under umasks 022 and 077"
 exit $((failures > 0))

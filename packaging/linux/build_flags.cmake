@@ -6,7 +6,10 @@
 # The sanitizer builds turn this off, since the sanitizers replace what fortification checks.
 # NIVRA_HARDENED says whether the flags were applied.
 set(NIVRA_HARDENED OFF)
-if(NOT NIVRA_DEBIAN_BUILD_FLAGS OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
+# A cross build for another Debian architecture (NIVRA_DEBIAN_ARCH, from its toolchain file) takes
+# that architecture's flags.
+if(NOT NIVRA_DEBIAN_BUILD_FLAGS OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux"
+    OR (CMAKE_CROSSCOMPILING AND NOT NIVRA_DEBIAN_ARCH))
     return()
 endif()
 find_program(NIVRA_DPKG_BUILDFLAGS dpkg-buildflags)
@@ -15,9 +18,13 @@ if(NOT NIVRA_DPKG_BUILDFLAGS)
     return()
 endif()
 
+set(host_arch)
+if(CMAKE_CROSSCOMPILING)
+    set(host_arch DEB_HOST_ARCH=${NIVRA_DEBIAN_ARCH})
+endif()
 function(nivra_debian_flags kind out)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host_arch}
             ${NIVRA_DPKG_BUILDFLAGS} --get ${kind}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

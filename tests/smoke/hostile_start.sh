@@ -5,6 +5,7 @@
 # from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window
 # appears and a close request ends it with status 0 (a crash would show as another status); where
 # standard output works it holds exactly the one line it should. Runs on the X server of DISPLAY.
+# NIVRA_LAUNCHER, when set, is the emulator that a cross-built program runs under.
 set -euo pipefail
 . "$1"
 probe=$2
@@ -12,6 +13,11 @@ program=$3
 logo=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if [[ -n ${NIVRA_LAUNCHER:-} ]]; then
+    printf '#!/usr/bin/env bash\nexec %q %q "$@"\n' "$NIVRA_LAUNCHER" "$program" >"$work/nivra"
+    chmod +x "$work/nivra"
+    program=$work/nivra
+fi
 failures=0
 
 check() { # NAME FOLDER LAUNCH... (LAUNCH: a bash command line run with $0 = the program)

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree, moved to another prefix (under a folder whose name is not valid UTF-8) and
 # started from an unrelated folder, finds and shows its logo; its desktop entry and metainfo
-# validate, strictly, and name the build's home page.
+# validate, strictly, and name the build's home page. NIVRA_LAUNCHER, when set, is the emulator
+# that a cross-built program runs under.
 set -euo pipefail
 . "$1"
 cmake=$2
@@ -23,7 +24,7 @@ grep -qF "<url type=\"homepage\">$nivra_author_page_url</url>" "$metainfo" ||
 
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 status=0
-"$probe" "$nivra_title" "$moved/bin/nivra" >"$work/out" \
+"$probe" "$nivra_title" ${NIVRA_LAUNCHER:+"$NIVRA_LAUNCHER"} "$moved/bin/nivra" >"$work/out" \
     2>"$work/err" || status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || { echo "FAIL: the installed program did not run"; cat "$work/err"; exit 1; }

@@ -3,17 +3,18 @@
 # The program opens its 430x700 window and exits cleanly when asked to close.
 # Started from an empty folder it shows no logo and writes exactly one "Error loading image: "
 # line on standard output.
+# NIVRA_LAUNCHER, when set, is the emulator that a cross-built program runs under.
 set -euo pipefail
 . "$1"
 probe=$2
-program=$3
+program=(${NIVRA_LAUNCHER:+"$NIVRA_LAUNCHER"} "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir empty && cd empty
 
 status=0
-"$probe" "$nivra_title" "$program" >"$work/out" 2>"$work/err" ||
+"$probe" "$nivra_title" "${program[@]}" >"$work/out" 2>"$work/err" ||
     status=$?
 cat "$work/out"
 if [[ $status -ne 0 ]]; then
@@ -28,7 +29,7 @@ errors=$(grep -c '^Error loading image: ' "$work/out" || true)
 
 # The toolkit's own options are not the program's: the title and size stay as they are.
 status=0
-"$probe" "$nivra_title" "$program" -qwindowtitle Hijacked \
+"$probe" "$nivra_title" "${program[@]}" -qwindowtitle Hijacked \
     -qwindowgeometry 200x100+0+0 >"$work/out" 2>"$work/err" || status=$?
 [[ $status -eq 0 ]] || { echo "FAIL: toolkit options changed the window's title"; cat "$work/err"; exit 1; }
 grep -q "$size" "$work/out" || { echo "FAIL: toolkit options resized the window"; exit 1; }

@@ -126,7 +126,17 @@ private Q_SLOTS:
         QProcess program;
         program.setWorkingDirectory(directory.path());
         program.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef NIVRA_EMULATOR
+        program.start(NIVRA_EMULATOR, {NIVRA_PROGRAM});
+        // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK), which Debian 12's qemu
+        // user-mode emulator refuses (EINVAL); nivra_starts_whatever_it_is_given starts the
+        // emulated program from the build machine's side instead.
+        if (!program.waitForStarted() && program.error() == QProcess::FailedToStart) {
+            QSKIP("the emulator cannot start a child process for QProcess");
+        }
+#else
         program.start(NIVRA_PROGRAM, {});
+#endif
         QVERIFY(program.waitForStarted());
         // The line arrives while the program runs: it is flushed, not held in a pipe buffer. A
         // program that dies first ends the wait at once.
