@@ -12,6 +12,8 @@
 #   LICENCE_DIR   where, under the program's folder, the licences go: each DLL taken from the build
 #                 machine's own packages (the compiler's runtime, winpthreads) brings the Debian
 #                 copyright file of the package that holds it
+# Leaves RUNTIME_DLLS: each DLL copied, as NAME=PACKAGE, PACKAGE being the Debian package that
+# holds it, or empty for the cross-built Qt's.
 cmake_policy(VERSION 3.22)
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PROGRAM_DIR}")
 file(MAKE_DIRECTORY "${root}/${LICENCE_DIR}")
@@ -34,6 +36,7 @@ foreach(plugin IN LISTS plugins)
     execute_process(COMMAND "${STRIP}" --strip-unneeded "${plugin}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 set(copied "")
+set(RUNTIME_DLLS "")
 while(pending)
     list(POP_FRONT pending binary)
     execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE headers
@@ -53,8 +56,11 @@ while(pending)
             list(APPEND pending "${root}/${file_name}")
             execute_process(COMMAND dpkg-query -S "${found_${key}}"
                 OUTPUT_VARIABLE owner RESULT_VARIABLE not_packaged ERROR_QUIET)
-            if(NOT not_packaged)
+            if(not_packaged)
+                list(APPEND RUNTIME_DLLS "${file_name}=")
+            else()
                 string(REGEX REPLACE ":.*" "" owner "${owner}")
+                list(APPEND RUNTIME_DLLS "${file_name}=${owner}")
                 message(STATUS "  from the Debian package ${owner}")
                 file(COPY_FILE "/usr/share/doc/${owner}/copyright"
                     "${root}/${LICENCE_DIR}/${owner}.copyright.txt")

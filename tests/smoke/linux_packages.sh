@@ -19,7 +19,7 @@ deb=$(ls "$work"/*.deb)
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/nivra ./usr/share/nivra/oi.png ./usr/share/applications/$nivra_app_id.desktop \
     ./usr/share/icons/hicolor/48x48/apps/$nivra_app_id.png ./usr/share/man/man1/nivra.1.gz \
-    ./usr/share/doc/nivra/copyright ./usr/share/doc/nivra/changelog.gz; do
+    ./usr/share/doc/nivra/copyright ./usr/share/doc/nivra/changelog.Debian.gz ./usr/share/doc/nivra/nivra.cdx.json; do
     grep -qF " $file" <<<"$contents" || fail "$file missing from $deb"
 done
 dpkg-deb -x "$deb" "$work/deb"
