@@ -14,12 +14,12 @@ sign_settings_check() {
             problems+=("NIVRA_SIGN_PKCS11_MODULE must name the token's PKCS#11 module")
         [[ -f ${NIVRA_SIGN_CERTS:-} ]] ||
             problems+=("NIVRA_SIGN_CERTS must name the certificate chain (PEM)")
-        # osslsigncode reaches the token through OpenSSL's PKCS#11 engine (libengine-pkcs11-openssl).
-        local engines engine
-        engines=$(openssl version -e | sed -n 's/^ENGINESDIR: "\(.*\)"$/\1/p')
-        engine=$engines/pkcs11.so
+        # osslsigncode reaches the token through OpenSSL's PKCS#11 engine (libengine-pkcs11-openssl),
+        # which it finds by its name: given as a path, osslsigncode 2.5 fails to load it.
+        local engine
+        engine=$(openssl version -e | sed -n 's/^ENGINESDIR: "\(.*\)"$/\1/p')/pkcs11.so
         [[ -f $engine ]] || problems+=("OpenSSL's PKCS#11 engine is not installed ($engine)")
-        nivra_sign_options+=(-pkcs11engine "$engine" -pkcs11module "${NIVRA_SIGN_PKCS11_MODULE:-}"
+        nivra_sign_options+=(-pkcs11module "${NIVRA_SIGN_PKCS11_MODULE:-}"
             -certs "${NIVRA_SIGN_CERTS:-}" -key "$key")
     else
         [[ -f $key ]] || problems+=("NIVRA_SIGN_KEY is neither a PKCS#11 URI nor a PKCS#12 file: $key")
