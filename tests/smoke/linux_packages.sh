@@ -30,6 +30,29 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on libqt6widgets6"
 
+# Named for the Debian release it is built on, whose libraries it depends on: 1.0-1+deb12 on
+# Debian 12, 1.0-1+deb13 on 13.
+version=$(dpkg-deb -f "$deb" Version)
+release=$(. /etc/os-release && if [[ $ID == debian ]]; then echo "+deb$VERSION_ID"; fi)
+distro=$(. /etc/os-release && echo "$ID-${VERSION_ID:-}")
+[[ $version == "1.0-1$release" ]] || fail "the package's version is $version, not 1.0-1$release"
+arch=$(dpkg-deb -f "$deb" Architecture)
+[[ $(basename "$deb") == "nivra_${version}_$arch.deb" ]] || fail "the package is named $(basename "$deb")"
+
+# Its bill of materials is valid CycloneDX and names each package of Depends, at the version
+# the program was built against, and no other.
+sbom=$work/deb/usr/share/doc/nivra/$nivra_sbom_name
+"$(dirname "$0")/../../tools/sbom/check" "$sbom" || fail "the .deb's bill of materials is not valid"
+listed=$(grep -o '"pkg:deb/debian/[^"]*"' "$sbom" | sort)
+expected=$(for package in $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends"); do
+    echo "\"pkg:deb/debian/$package@$(dpkg-query -W -f='${Version}' "$package:$arch" |
+        sed 's/+/%2B/g; s/:/%3A/g')?arch=$arch&distro=$distro\""
+done | sort)
+[[ $listed == "$expected" ]] || fail "the bill of materials lists
+$listed
+and not the packages of Depends:
+$expected"
+
 # Built with the release's hardening flags: hardening-check's verdict on the packaged program.
 # Its "Fortify Source functions" line is not read: a C++ program's copies go through the
 # compiler's built-ins, never through glibc's checking wrappers, and each call that glibc could
@@ -60,7 +83,8 @@ fi
 
 tarball=$(ls "$work"/*.tar.gz)
 listing=$(tar -tzf "$tarball")
-for file in bin/nivra share/nivra/oi.png share/doc/nivra/LICENSE share/doc/nivra/copyright; do
+for file in bin/nivra share/nivra/oi.png share/doc/nivra/LICENSE share/doc/nivra/copyright \
+    "share/doc/nivra/$nivra_sbom_name"; do
     grep -q "^[^/]*/$file\$" <<<"$listing" || fail "$file missing from $tarball"
 done
 tar -xzf "$tarball" -C "$work" --wildcards '*/share/doc/nivra/LICENSE'
