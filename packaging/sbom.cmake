@@ -120,4 +120,6 @@ function(sbom_write file)
     string(JSON json SET "${json}" dependencies
         "[{\"ref\":\"${nivra_sbom_program}\",\"dependsOn\":[${needs}]}]")
     file(WRITE "${file}" "${json}\n")
+    # As the install gives every file, whatever the builder's umask: a .deb keeps the modes.
+    file(CHMOD "${file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
