@@ -86,7 +86,8 @@ verifies() { # FILE: osslsigncode says both the signature and its timestamp veri
         grep -qx 'Timestamp Server Signature verification: ok' <<<"$out" && ! grep -q MISMATCH <<<"$out"
 }
 digest() { # FILE: the Authenticode digest that the file's signature holds
-    osslsigncode verify -in "$1" 2>/dev/null | sed -n 's/^Current message digest *: *\([0-9A-F]*\).*/\1/p'
+    # Without the CA the signature does not verify, but the digests are printed all the same.
+    { osslsigncode verify -in "$1" 2>/dev/null || true; } | sed -n 's/^Current message digest *: *\([0-9A-F]*\).*/\1/p'
 }
 unsigned_digest() { # FILE: its Authenticode digest, read from a copy signed without a timestamp
     rm -f "$work/digest.exe"

@@ -75,12 +75,14 @@ ess_cert_id_chain = no
 ess_cert_id_alg = sha256
 CONFIG
     # socat picks a free port and says which.
+    : >"$dir/tsa.log"
     TSA_CONFIG=$dir/tsa.cnf socat -d -d TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork \
         EXEC:"$(dirname "${BASH_SOURCE[0]}")/tsa_reply.sh" 2>"$dir/tsa.log" &
     keys_tsa_pid=$!
     local port=
     while [[ -z $port ]] && kill -0 "$keys_tsa_pid" 2>/dev/null; do
         port=$(sed -n 's/.*listening on .*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/tsa.log")
+        [[ -n $port ]] || sleep 0.1
     done
     [[ -n $port ]] || { cat "$dir/tsa.log"; echo "FAIL: the timestamping service did not start"; return 1; }
 
