@@ -4,7 +4,8 @@
 # says them (dpkg-shlibdeps, as CPack asks it), each with the version it was built against.
 #   BINARY SBOM       the installed program and the file to write, relative to the prefix
 #   ARCH DISTRO       the Debian architecture, and the release (debian-12) the packages are from
-#   PROGRAM VERSION LICENCE VENDOR URL EPOCH   the program, and the time the package records
+#   VERSION           the package's version
+#   PROGRAM LICENCE VENDOR URL EPOCH   the program, and the time the package records (sbom_program)
 include("${CMAKE_CURRENT_LIST_DIR}/../sbom.cmake")
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 

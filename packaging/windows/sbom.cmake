@@ -7,7 +7,8 @@
 #   root RUNTIME_DLLS   from runtime.cmake
 #   SBOM                the file to write, relative to the program's folder
 #   QT_VERSION QT_LICENCES   Qt's version, and its licence folder in the prefix
-#   PROGRAM VERSION LICENCE VENDOR URL EPOCH   the program, and the time the package records
+#   VERSION                  the package's version
+#   PROGRAM LICENCE VENDOR URL EPOCH   the program, and the time the package records (sbom_program)
 include("${CMAKE_CURRENT_LIST_DIR}/../sbom.cmake")
 
 # The runtime packages' licences, as their copyright files (shipped in licences/) give them.
