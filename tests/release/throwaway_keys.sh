@@ -27,8 +27,12 @@ throwaway_keys() { # DIR
         pkcs11-tool --module "$1" --init-token --label nivra-test --so-pin env:SO_PIN &&
         "${@:2}" --login --login-type so --so-pin env:SO_PIN --init-pin --pin env:PIN &&
         "${@:2}" --login --pin env:PIN --keypairgen --key-type rsa:3072 --id 01 \
-            --label codesign --sensitive' _ "$module" "${p11[@]}" >"$dir/token.log" 2>&1 ||
-        { cat "$dir/token.log"; return 1; }
+            --label codesign --sensitive &&
+        "${@:2}" --login --pin env:PIN --list-objects --type privkey' _ "$module" "${p11[@]}" \
+        >"$dir/token.log" 2>&1 || { cat "$dir/token.log"; return 1; }
+    # The token says the key was made inside it and can never leave it.
+    sed -n '/^Private Key Object/,$p' "$dir/token.log" | grep -q 'Access: .*never extractable, local' ||
+        { cat "$dir/token.log"; echo "FAIL: the signing key is not held by the token alone"; return 1; }
     "${p11[@]}" --read-object --type pubkey --id 01 -o "$dir/codesign.pub.der" >/dev/null 2>&1
     openssl pkey -pubin -inform DER -in "$dir/codesign.pub.der" -out "$dir/codesign.pub.pem"
 
