@@ -21,20 +21,25 @@ qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/
 recorded=$prefix/share/licenses/qt6-base
 # What the bill says, a line each, to hold against what the build recorded.
 said() { # WHAT
-    node -e '
-        const bom = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-        const qt = bom.components.find((c) => c.name === "qt6-base") ?? {};
-        const property = (c, name) => (c.properties ?? []).filter((p) => p.name === name).map((p) => p.value);
-        const lines = {
-            program: [bom.metadata.component.name, bom.metadata.component.version,
-                bom.metadata.component.licenses?.[0]?.expression].join(" "),
-            qt: `${qt.version} ${property(qt, "nivra:debian-source-version")}`,
-            applied: (qt.pedigree?.patches ?? []).map((p) => p.diff.url.replace("debian/patches/", "")),
-            left_out: property(qt, "nivra:debian-patch-left-out"),
-            bundled: (qt.components ?? []).map((c) => c.name),
-            runtime: bom.components.filter((c) => c !== qt).map((c) => `${c.name} ${c.version} ${c.licenses?.[0]?.expression}`),
-        }[process.argv[2]];
-        console.log([lines].flat().join("\n"));' "$sbom" "$1"
+    /usr/bin/python3 - "$sbom" "$1" <<'PYTHON'
+import json, sys
+bom = json.load(open(sys.argv[1], encoding="utf-8"))
+qt = next((c for c in bom["components"] if c["name"] == "qt6-base"), {})
+def prop(c, name):
+    return [p["value"] for p in c.get("properties", []) if p["name"] == name]
+def licence(c):
+    return (c.get("licenses") or [{}])[0].get("expression")
+program = bom["metadata"]["component"]
+lines = {
+    "program": [f"{program['name']} {program.get('version')} {licence(program)}"],
+    "qt": [f"{qt.get('version')} {' '.join(prop(qt, 'nivra:debian-source-version'))}"],
+    "applied": [p["diff"]["url"].removeprefix("debian/patches/") for p in qt.get("pedigree", {}).get("patches", [])],
+    "left_out": prop(qt, "nivra:debian-patch-left-out"),
+    "bundled": [c["name"] for c in qt.get("components", [])],
+    "runtime": [f"{c['name']} {c.get('version')} {licence(c)}" for c in bom["components"] if c is not qt],
+}[sys.argv[2]]
+print("\n".join(lines))
+PYTHON
 }
 [[ $(said program) == "nivra 1.0 GPL-3.0-or-later" ]] || fail "the program is given as $(said program)"
 [[ $(said qt) == "$qt_version $(cat "$recorded/debian-source-version")" ]] ||
@@ -44,10 +49,11 @@ said() { # WHAT
 [[ $(said left_out) == "$(cat "$recorded/debian-patches-left-out")" ]] ||
     fail "the patches left out of Qt are not those the build recorded"
 for attribution in $(find "$recorded/3rdparty" -name qt_attribution.json); do
-    # Qt's files are read as Qt's own tools read them, which let a raw control character pass.
-    name=$(node -e '
-        const text = require("fs").readFileSync(process.argv[1], "utf8").replace(/[\u0000-\u001f]/g, " ");
-        console.log([JSON.parse(text)].flat()[0].Name)' "$attribution")
+    # Read as Qt's own tools read them, which let a raw control character inside a string pass.
+    name=$(/usr/bin/python3 -c '
+import json, sys
+attribution = json.loads(open(sys.argv[1], encoding="utf-8").read(), strict=False)
+print((attribution if isinstance(attribution, list) else [attribution])[0]["Name"])' "$attribution")
     grep -qxF "$name" <<<"$(said bundled)" || fail "the third-party library $name compiled into Qt is not named"
 done
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libssp-0.dll libwinpthread-1.dll; do
