@@ -4,16 +4,20 @@
 # says them (dpkg-shlibdeps, as CPack asks it), each with the version it was built against.
 #   BINARY SBOM       the installed program and the file to write, relative to the prefix
 #   ARCH DISTRO       the Debian architecture, and the release (debian-12) the packages are from
+#   SCRATCH           a folder for the script's own files
 #   VERSION           the package's version
 #   PROGRAM LICENCE VENDOR URL EPOCH   the program, and the time the package records (sbom_program)
 include("${CMAKE_CURRENT_LIST_DIR}/../sbom.cmake")
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
-# dpkg-shlibdeps reads the package's name from a control file, as in a Debian source tree.
+# dpkg-shlibdeps reads the package's name from debian/control, as in a Debian source tree, and
+# runs there; the prefix may be relative to where the install runs (cmake --install --prefix).
+execute_process(COMMAND realpath -- "${root}/${BINARY}" OUTPUT_VARIABLE binary
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(RANDOM LENGTH 8 scratch)
-set(scratch "${CMAKE_CURRENT_BINARY_DIR}/sbom-${scratch}")
+set(scratch "${SCRATCH}/sbom-${scratch}")
 file(WRITE "${scratch}/debian/control" "Source: ${PROGRAM}\n\nPackage: ${PROGRAM}\nArchitecture: any\n")
-execute_process(COMMAND dpkg-shlibdeps -O "${root}/${BINARY}" WORKING_DIRECTORY "${scratch}"
+execute_process(COMMAND dpkg-shlibdeps -O "${binary}" WORKING_DIRECTORY "${scratch}"
     OUTPUT_VARIABLE depends ERROR_VARIABLE errors RESULT_VARIABLE failed)
 file(REMOVE_RECURSE "${scratch}")
 if(failed)
