@@ -32,6 +32,11 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+change_byte() { # FILE OFFSET: one byte made another
+    local byte
+    byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
 
 throwaway_keys "$work/keys"
 source_copy "$root" "$work/source"
@@ -48,11 +53,11 @@ gpgv --keyring "$keys_openpgp_public" "$release/SHA256SUMS.asc" "$release/SHA256
     fail "SHA256SUMS.asc does not verify"
 cp -a "$release" "$work/changed"
 deb=$(cd "$release" && ls ./*.deb | head -n 1)
-printf 'x' | dd of="$work/changed/$deb" bs=1 seek=100 conv=notrunc status=none
+change_byte "$work/changed/$deb" 100
 if (cd "$work/changed" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1); then
     fail "sha256sum -c passes a changed package"
 fi
-sed -i '1s/^./0/; 1s/^00/11/' "$work/changed/SHA256SUMS"
+change_byte "$work/changed/SHA256SUMS" 0
 if gpgv --keyring "$keys_openpgp_public" "$work/changed/SHA256SUMS.asc" "$work/changed/SHA256SUMS" 2>/dev/null; then
     fail "SHA256SUMS.asc verifies changed checksums"
 fi
@@ -120,10 +125,7 @@ cmp -s "$release/$nivra_windows_package.exe" "$unsigned/$nivra_windows_package.e
 
 tampered=$work/tampered.dll
 cp "$signed/Qt6Core.dll" "$tampered"
-size=$(stat -c %s "$tampered")
-byte=$(od -An -tu1 -j $((size / 2)) -N1 "$tampered" | tr -d ' ')
-printf "\\$(printf '%03o' $(((byte + 1) % 256)))" |
-    dd of="$tampered" bs=1 seek=$((size / 2)) conv=notrunc status=none
+change_byte "$tampered" $(($(stat -c %s "$tampered") / 2))
 cmp -s "$tampered" "$signed/Qt6Core.dll" && fail "the byte was not changed"
 verifies "$tampered" && fail "a signed DLL with one byte changed still verifies"
 
