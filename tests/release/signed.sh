@@ -67,6 +67,17 @@ for file in "$unsigned"/*.deb "$unsigned"/*.tar.gz "$unsigned"/*.cdx.json; do
     cmp -s "$file" "$release/$(basename "$file")" || fail "$(basename "$file") differs once the release is signed"
 done
 
+# Each bill is valid, and the Windows one names every DLL of the ZIP.
+for sbom in "$release"/*.cdx.json; do
+    names=()
+    if [[ $sbom == */$nivra_windows_package.cdx.json ]]; then
+        mapfile -t names < <(unzip -Z1 "$release/$nivra_windows_package.zip" '*.dll' |
+            sed "s|^$nivra_windows_package/||" | sort)
+        ((${#names[@]} > 0)) || fail "no DLL in the ZIP"
+    fi
+    "$root/tools/sbom/check" "$sbom" "${names[@]}" || fail "$(basename "$sbom") is not a valid bill"
+done
+
 if [[ ! -f $release/$nivra_windows_package.zip ]]; then
     echo "No Windows packages in this release: their signatures are not checked"
     [[ $failures -eq 0 ]] && echo "the release's checksums are signed and verify"
@@ -76,12 +87,6 @@ fi
 mkdir "$work/signed" "$work/unsigned"
 (cd "$work/signed" && unzip -q "$release/$nivra_windows_package.zip")
 (cd "$work/unsigned" && unzip -q "$unsigned/$nivra_windows_package.zip")
-mapfile -t dlls < <(cd "$work/signed/$nivra_windows_package" && find . -name '*.dll' -printf '%P\n' | sort)
-for sbom in "$release"/*.cdx.json; do
-    names=()
-    [[ $sbom != */$nivra_windows_package.cdx.json ]] || names=("${dlls[@]}")
-    "$root/tools/sbom/check" "$sbom" "${names[@]}" || fail "$(basename "$sbom") is not a valid bill"
-done
 
 verifies() { # FILE: osslsigncode says both the signature and its timestamp verify
     local out status=0
