@@ -10,6 +10,7 @@ source_copy() { # ROOT DEST
         git -C "$2" checkout --quiet --detach "$commit"
     else
         mkdir -p "$2"
-        tar -C "$1" --exclude='./build*' -cf - . | tar -C "$2" -xf -
+        # As root, tar would keep the modes it packed; the copy is made under the caller's umask.
+        tar -C "$1" --exclude='./build*' -cf - . | tar -C "$2" --no-same-permissions -xf -
     fi
 }

@@ -72,6 +72,14 @@ private Q_SLOTS:
         const std::filesystem::path folder =
             std::filesystem::path(parent.path().toStdString()) / std::string("caf\xe9");
         std::filesystem::create_directory(folder);
+        // QTemporaryDir cannot name the folder to remove it: it goes first, by its bytes.
+        struct removed_at_end {
+            std::filesystem::path path;
+            ~removed_at_end() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } folder_removed{folder};
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         QByteArray png;

@@ -206,9 +206,12 @@ private Q_SLOTS:
 
 #ifdef Q_OS_LINUX
     void a_slow_browser_leaves_the_window_responsive() {
-        // The stand-in does not finish until the test lets it, however slow the machine.
+        // The stand-in does not finish until the test lets it, however slow the machine, or
+        // until its folder is gone with the test, when a check failed before the release.
         stand_in_browser browser("touch \"$marks/started\"\n"
-                                 "while [ ! -e \"$marks/release\" ]; do sleep 0.05; done\n"
+                                 "while [ ! -e \"$marks/release\" ] && [ -d \"$marks\" ]; do\n"
+                                 "    sleep 0.05\n"
+                                 "done\n"
                                  "touch \"$marks/done\"\n");
         QVERIFY(browser.ready());
         nivra::open_website(nivra::author_page_url()); // returns without waiting, or hangs here

@@ -36,8 +36,13 @@ printf '@"Z:%s" /S /D=C:\\Some Folder\\Nivra\r\n' "${setup//\//\\}" >"$work/inst
 installed="$drive/Program Files/$name"
 # The installer shows the program's licence before anything is installed, and installs the
 # licences the ZIP carries.
-grep -q 'MUI_PAGE_LICENSE' "$packages"/_CPack_Packages/*/NSIS/project.nsi ||
-    fail "the installer has no licence page"
+# CPack writes a licence page for any licence file, its own generic one included: the page must
+# show the project's LICENSE.
+page=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"\r\{0,1\}$/\1/p' \
+    "$packages"/_CPack_Packages/*/NSIS/project.nsi)
+[[ -n $page ]] || fail "the installer has no licence page"
+[[ -z $page ]] || cmp -s "$page" "$(dirname "$0")/../../LICENSE" ||
+    fail "the installer's licence page shows $page, not the project's LICENSE"
 for licence in LICENSE.txt licences/README.txt licences/qt6-base/LICENSES/LGPL-3.0-only.txt; do
     [[ -f $installed/$licence ]] || fail "the installer did not install $licence"
 done

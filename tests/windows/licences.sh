@@ -33,8 +33,8 @@ for attribution in "$recorded"/3rdparty/*/; do
 done
 ((libraries > 0)) || fail "the Windows Qt in $prefix records no third-party library"
 # Each DLL that is not Qt's comes from a Debian package, whose copyright file is carried.
-runtime=$(grep -l 'GCC RUNTIME LIBRARY EXCEPTION' "$licences"/*.copyright.txt 2>/dev/null)
-[[ -n $runtime ]] || fail "no licence of the GCC runtime with its Runtime Library Exception"
+grep -qs 'GCC RUNTIME LIBRARY EXCEPTION' "$licences"/*.copyright.txt ||
+    fail "no licence of the GCC runtime with its Runtime Library Exception"
 grep -qs 'winpthreads' "$licences"/*.copyright.txt || fail "no notice of winpthreads"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [[ -f $folder/$dll ]] || fail "$dll is not in the package"
