@@ -81,7 +81,11 @@ if [[ $hardening == hardened && -n $weaker ]]; then
     fail "lintian finds the program less hardened than Debian's own packages:$weaker"
 fi
 
+# The .tar.gz is named as the README gives it: no architecture in the amd64 name.
 tarball=$(ls "$work"/*.tar.gz)
+expected_tarball=nivra-1.0-1$release-Linux$([[ $arch == amd64 ]] || echo "-$arch").tar.gz
+[[ $(basename "$tarball") == "$expected_tarball" ]] ||
+    fail "the .tar.gz is named $(basename "$tarball"), not $expected_tarball"
 listing=$(tar -tzf "$tarball")
 for file in bin/nivra share/nivra/oi.png share/doc/nivra/LICENSE share/doc/nivra/copyright \
     "share/doc/nivra/$nivra_sbom_name"; do

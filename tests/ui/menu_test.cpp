@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
+#include "tests/ui/menu_boxes.hpp"
 #include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
@@ -23,48 +24,6 @@
 #endif
 
 namespace {
-
-QAction* menu_entry(const nivra::main_window& window, const QString& label) {
-    for (QAction* action : window.menu_bar->actions()) {
-        if (action->text() == label) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-struct box_seen {
-    bool shown = false;
-    QMessageBox::StandardButtons standard_buttons;
-    QString title;
-    QString text;
-    int buttons = 0;
-    bool modal = false;
-    QWidget* parent = nullptr;
-};
-
-// Presses OK on the modal box once it is up, and records what it showed for the test to check;
-// a box without OK is closed all the same, so that the test goes on to fail.
-void close_box_when_shown(box_seen& seen) {
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        seen = {true,
-                box->standardButtons(),
-                box->windowTitle(),
-                box->text(),
-                int(box->buttons().size()),
-                box->isModal(),
-                box->parentWidget()};
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            QTest::mouseClick(ok, Qt::LeftButton);
-        } else {
-            box->done(0);
-        }
-    });
-}
 
 class url_recorder : public QObject {
     Q_OBJECT

@@ -10,7 +10,9 @@ title=$nivra_title
 . "$(dirname "${BASH_SOURCE[0]}")/../../packaging/windows/wine-settings.sh"
 packages=$BUILD/test-packages
 
-package_file() { # EXTENSION -> path of the package file
+package_file() { # EXTENSION -> path of the package file, named as the README gives it
+    [[ $nivra_windows_package == nivra-1.0-win64 ]] ||
+        { echo "FAIL: the Windows packages are named $nivra_windows_package, not nivra-1.0-win64" >&2; exit 1; }
     local file=$packages/$nivra_windows_package.$1
     [[ -f $file ]] || { echo "FAIL: no package $file (the windows_packages test makes it)" >&2; exit 1; }
     echo "$file"
