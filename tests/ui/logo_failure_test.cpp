@@ -54,17 +54,26 @@ std::uint32_t png_crc(const QByteArray& bytes) {
 }
 
 // A small PNG whose header says 8000 pixels wide and tall enough for twice what the reader may
-// allocate, whatever this Qt's limit is (128 MB in Qt 6.4, 256 MB from 6.5).
+// allocate, whatever this Qt's limit is (128 MiB in Qt 6.4, 256 MiB from 6.5), or, damaged, tall
+// enough for more than the limit in millions of bytes but less than the limit in MiB, which the
+// reader then tries to read.
 constexpr int oversized_width = 8000;
-int oversized_height() {
-    return QImageReader::allocationLimit() * 1024 * 1024 / (4 * oversized_width) * 2;
+qint64 limit_bytes() {
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
 }
-QByteArray oversized_png() {
+int oversized_height() {
+    return int(limit_bytes() / (4 * oversized_width) * 2);
+}
+int under_limit_height() {
+    const qint64 millions = qint64(QImageReader::allocationLimit()) * 1000 * 1000;
+    return int((millions + limit_bytes()) / 2 / (4 * oversized_width));
+}
+QByteArray oversized_png(int height = oversized_height()) {
     QByteArray png = png_bytes();
     const qsizetype header = 12; // signature (8), then the IHDR chunk's length (4)
     QByteArray ihdr = png.mid(header, 4 + 13);
     qToBigEndian<quint32>(oversized_width, ihdr.data() + 4);
-    qToBigEndian<quint32>(quint32(oversized_height()), ihdr.data() + 8);
+    qToBigEndian<quint32>(quint32(height), ihdr.data() + 8);
     char crc[4];
     qToBigEndian<quint32>(png_crc(ihdr), crc);
     png.replace(header, ihdr.size(), ihdr);
@@ -95,6 +104,10 @@ private Q_SLOTS:
                    .arg(oversized_width)
                    .arg(oversized_height())
                    .arg(QImageReader::allocationLimit());
+        // Under the limit, which Qt reckons in MiB, the reader tries, and finds the data short.
+        QTest::newRow("damaged, under the allocation limit in MiB")
+            << "file" << oversized_png(under_limit_height())
+            << "Unable to read image data (libpng error: Not enough image data)";
 #ifdef Q_OS_UNIX
         QTest::newRow("a directory")
             << "directory" << QByteArray() << "a directory, not a regular file";
