@@ -2,10 +2,13 @@
 // The logo's cost in memory, in a process of its own: peak resident memory never falls within a
 // process, so whatever ran before would hide or add to what the logo takes.
 #include "tests/ui/window_fixture.hpp"
+#include "ui/resample.hpp"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // Whether AddressSanitizer is on: GCC says so with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +30,15 @@ long peak_resident_kib() {
     return usage.ru_maxrss;
 }
 
+// The address space this process has mapped, in bytes.
+qint64 mapped_bytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
 class logo_memory_test : public QObject {
     Q_OBJECT
 
@@ -43,6 +55,33 @@ private Q_SLOTS:
         const long grown_mib = (peak_resident_kib() - before) / 1024;
         qInfo("peak resident memory grew by %ld MiB", grown_mib);
         QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
+    }
+
+    void a_picture_too_wide_to_filter_gives_a_null_image_not_an_abort() {
+#if NIVRA_ADDRESS_SANITIZER
+        QSKIP("AddressSanitizer maps terabytes of shadow memory: no address-space limit fits");
+#endif
+        // 30,000,000 x 1 pixels: 114 MiB decoded, under the reader's limit. Shrunk to 350
+        // columns, each column's weights span 514,286 source pixels, 690 MiB for the row at the
+        // least, which the address space left here cannot hold.
+        QImage picture(30'000'000, 1, QImage::Format_RGB32);
+        QVERIFY(!picture.isNull());
+        picture.fill(qRgb(90, 90, 200));
+        const qint64 mapped = mapped_bytes();
+        QVERIFY(mapped > 0);
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &previous), 0);
+        const rlimit tight{rlim_t(mapped + 256 * 1024 * 1024), previous.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        rlimit applied{};
+        getrlimit(RLIMIT_AS, &applied);
+        if (applied.rlim_cur != tight.rlim_cur) {
+            setrlimit(RLIMIT_AS, &previous);
+            QSKIP("the address-space limit is not applied here (a user-mode emulator keeps it)");
+        }
+        const QImage logo = nivra::resample_lanczos(std::move(picture), QSize(350, 300));
+        setrlimit(RLIMIT_AS, &previous);
+        QVERIFY(logo.isNull());
     }
 
     void a_large_picture_is_held_once() {
