@@ -34,6 +34,8 @@ BENCHMARK_CAPTURE(resample, logo_at_ratio_1_5, QSize(350, 300), QSize(525, 450))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resample, camera_picture_to_logo, QSize(5700, 5700), QSize(350, 300))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(resample, wide_thin_to_logo, QSize(999999, 1), QSize(350, 300))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resample, tall_thin_to_logo, QSize(1, 999999), QSize(350, 300))
     ->Unit(benchmark::kMillisecond);
 

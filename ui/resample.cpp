@@ -91,11 +91,8 @@ public:
             weights[std::size_t(std::clamp(i, 0, source_ - 1) - first)] += float(w);
             total += w;
         }
-        if (!(total > 0.0)) { // no weight to share out: the nearest pixel alone, never a NaN
-            std::fill(weights.begin(), weights.end(), 0.0f);
-            weights[std::size_t(std::clamp(int(centre), first, first + taps_ - 1) - first)] = 1.0f;
-            return first;
-        }
+        // The kernel sampled over its whole reach, a pixel apart, sums to about its width
+        // (never below 0.99 of it): the total is never near zero.
         const double share = 1.0 / total; // one division, not one for each of thousands of taps
         for (float& w : weights) {
             w = float(w * share);
@@ -111,53 +108,77 @@ private:
     int taps_;
 };
 
-// The weights of one axis for every target index at once, for the axis used on every row. Each
-// weight is held once for each channel, so that a tap is one multiply and add of two runs of four
-// floats side by side, which compilers make a single vector operation of, with no shuffling.
+// The weights of one axis for every target index at once, for the axis used on every row. Where
+// they are few, as for the logo's own sizes, each is held once for each channel, so that a tap is
+// one multiply and add of two runs of four floats side by side, which compilers make a single
+// vector operation of, with no shuffling. A picture shrunk from a million columns has millions
+// of weights: those are held once each, and each is spread over the four channels as it is used.
 struct axis_table {
-    axis_table(const axis_filter& filter, int target) : taps(filter.taps()) {
+    static constexpr std::size_t repeated_bytes_at_most = 1 << 20;
+
+    axis_table(const axis_filter& filter, int target)
+        : taps(filter.taps()),
+          repeat(std::size_t(target) * std::size_t(taps) * channels * sizeof(float) <=
+                         repeated_bytes_at_most
+                     ? channels
+                     : 1) {
         const auto length = std::size_t(taps);
         first.resize(std::size_t(target));
-        weights.resize(std::size_t(target) * length * channels);
+        weights.resize(std::size_t(target) * length * repeat);
         std::vector<float> one(length);
         for (int i = 0; i < target; ++i) {
             first[std::size_t(i)] = filter.weights(i, one);
-            float* to = weights.data() + std::size_t(i) * length * channels;
+            float* to = weights.data() + std::size_t(i) * length * repeat;
             for (const float w : one) {
-                to = std::fill_n(to, channels, w);
+                to = std::fill_n(to, repeat, w);
             }
         }
     }
     int taps;
+    std::size_t repeat; // channels, or 1
     std::vector<int> first;
-    std::vector<float> weights; // taps x channels for each target index
+    std::vector<float> weights; // taps x repeat for each target index
 };
 
-// One row along the table's axis: `in` holds the source pixels, `out` gets the target ones. The
-// even and the odd taps go into two sums that do not wait on each other.
-template <typename T> void filter_row(const T* in, const axis_table& axis, float* out) {
-    const std::size_t run = std::size_t(axis.taps) * channels;
+// One row along the table's axis, its weights held `repeat` times each: `in` holds the source
+// pixels, `out` gets the target ones. The even and the odd taps go into two sums that do not wait
+// on each other.
+template <std::size_t repeat, typename T>
+void filter_row_with(const T* in, const axis_table& axis, float* out) {
+    const auto taps = std::size_t(axis.taps);
     const float* w = axis.weights.data();
+    // The weight of tap t for channel c.
+    const auto weight = [&w](std::size_t t, std::size_t c) {
+        return w[t * repeat + (repeat == 1 ? 0 : c)];
+    };
     for (const int first : axis.first) {
         const T* a = in + std::size_t(first) * channels;
         float even[channels] = {}, odd[channels] = {};
-        std::size_t i = 0;
-        for (; i + 2 * channels <= run; i += 2 * channels) {
+        std::size_t t = 0;
+        for (; t + 2 <= taps; t += 2) {
             for (std::size_t c = 0; c < channels; ++c) {
-                even[c] += w[i + c] * float(a[i + c]);
-                odd[c] += w[i + channels + c] * float(a[i + channels + c]);
+                even[c] += weight(t, c) * float(a[t * channels + c]);
+                odd[c] += weight(t + 1, c) * float(a[(t + 1) * channels + c]);
             }
         }
-        if (i < run) {
+        if (t < taps) {
             for (std::size_t c = 0; c < channels; ++c) {
-                even[c] += w[i + c] * float(a[i + c]);
+                even[c] += weight(t, c) * float(a[t * channels + c]);
             }
         }
         for (std::size_t c = 0; c < channels; ++c) {
             out[c] = even[c] + odd[c];
         }
         out += channels;
-        w += run;
+        w += taps * repeat;
+    }
+}
+
+template <typename T> void filter_row(const T* in, const axis_table& axis, float* out) {
+    if (axis.repeat == channels) {
+        filter_row_with<channels>(in, axis, out);
+    } else {
+        filter_row_with<1>(in, axis, out);
     }
 }
 
@@ -199,9 +220,8 @@ void sum_rows(std::span<const float> weights, int first, RowAt row_at, std::span
 }
 
 // Rounds into bytes. Lanczos overshoots beside a hard edge, so a colour can come out above its
-// alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha.
-// The lower bound comes first in each comparison, so that a NaN gives 0 and no conversion is ever
-// out of range.
+// alpha: no valid premultiplied pixel, and specks where it is drawn. It is held to the alpha,
+// and the alpha to 0..255, so that every conversion to a byte is in range.
 void store_row(std::span<const float> row, uchar* out) {
     for (std::size_t p = 0; p < row.size(); p += channels) {
         const float alpha = std::min(255.0f, std::max(0.0f, row[p + alpha_byte]));

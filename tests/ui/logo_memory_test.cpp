@@ -39,23 +39,28 @@ qint64 mapped_bytes() {
     return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
+// Shows `size` as the logo: the peak must grow by far less than the picture at the logo's
+// width, at the full height or with the full width's weights, would cost.
+void thin_picture(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 60, 20));
+    const long before = peak_resident_kib();
+    window_fixture f({.logo = picture, .show = false});
+    QVERIFY(f.ready);
+    QVERIFY(f.window.logo_label);
+    const long grown_mib = (peak_resident_kib() - before) / 1024;
+    qInfo("peak resident memory grew by %ld MiB", grown_mib);
+    QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
+}
+
 class logo_memory_test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void a_tall_thin_picture_costs_memory_for_its_own_pixels() {
-        // 1 x 999,999 pixels: 4 MB decoded. Widened to 350 columns before being shortened it
-        // would take 1.4 GB.
-        QImage picture(1, 999999, QImage::Format_RGB32);
-        picture.fill(qRgb(200, 60, 20));
-        const long before = peak_resident_kib();
-        window_fixture f({.logo = picture, .show = false});
-        QVERIFY(f.ready);
-        QVERIFY(f.window.logo_label);
-        const long grown_mib = (peak_resident_kib() - before) / 1024;
-        qInfo("peak resident memory grew by %ld MiB", grown_mib);
-        QVERIFY2(grown_mib < 64, qPrintable(QString::number(grown_mib)));
-    }
+    // 4 MB decoded either way. Widened to 350 columns before being shortened, the tall picture
+    // would take 1.4 GB; with each of its weights held once for each channel, the wide one 96 MB.
+    void a_tall_thin_picture_costs_memory_for_its_own_pixels() { thin_picture(QSize(1, 999999)); }
+    void a_wide_thin_picture_costs_memory_for_its_own_pixels() { thin_picture(QSize(999999, 1)); }
 
     void a_picture_too_wide_to_filter_gives_a_null_image_not_an_abort() {
 #if NIVRA_ADDRESS_SANITIZER
