@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -85,6 +87,23 @@ class logo_failure_test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+#ifdef NIVRA_EMULATOR
+    void initTestCase() {
+        // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK | CLONE_PIDFD), which
+        // Debian 12's qemu user-mode emulator refuses with EINVAL; nivra_starts_whatever_it_is_given
+        // starts the emulated program from the build machine's side instead. Any other failure
+        // to start fails the rows.
+        QProcess probe;
+        probe.start(NIVRA_EMULATOR, {QStringLiteral("--version")});
+        if (!probe.waitForStarted() && probe.error() == QProcess::FailedToStart &&
+            probe.errorString().contains(QString::fromLocal8Bit(std::strerror(EINVAL)))) {
+            QSKIP(qPrintable("the emulator cannot start a child process for QProcess: " +
+                             probe.errorString()));
+        }
+        probe.waitForFinished();
+    }
+#endif
+
     // What stands at oi.png ("file" with its content, "directory", "fifo" or nothing), and the
     // end of the description that the line must carry, where the system or reader fixes it.
     void one_line_on_standard_output_and_the_window_stays_data() {
@@ -141,12 +160,6 @@ private Q_SLOTS:
         program.setProcessChannelMode(QProcess::SeparateChannels);
 #ifdef NIVRA_EMULATOR
         program.start(NIVRA_EMULATOR, {NIVRA_PROGRAM});
-        // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK), which Debian 12's qemu
-        // user-mode emulator refuses (EINVAL); nivra_starts_whatever_it_is_given starts the
-        // emulated program from the build machine's side instead.
-        if (!program.waitForStarted() && program.error() == QProcess::FailedToStart) {
-            QSKIP("the emulator cannot start a child process for QProcess");
-        }
 #else
         program.start(NIVRA_PROGRAM, {});
 #endif
