@@ -3,8 +3,12 @@
 # Builds the release (scripts/release, unsigned: every package this machine can make, their bills
 # of materials and SHA256SUMS) twice, each time in a fresh copy of the current commit in a folder
 # of its own, one after the other and under different umasks, and checks that every file comes
-# out the same bytes both times. Run by scripts/test, which then signs a release and compares it
-# with the first of these (--keep DIR: the first release is copied there).
+# out the same bytes both times. The second copy, and its temporary files, lie on disorderfs,
+# which lists every folder in the reverse of the order the file system below lists it: whatever
+# takes a folder's order as it comes makes another package there. Where there is no FUSE device,
+# it says so and builds the second copy on the plain file system. Run by scripts/test, which then
+# signs a release and compares it with the first of these (--keep DIR: the first release is
+# copied there).
 # Usage: tests/reproducible.sh [--keep DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,20 +19,40 @@ case ${1:-} in
 "") ;;
 *) echo "usage: $0 [--keep DIR]" >&2; exit 2 ;;
 esac
+"$root/scripts/deps" reproducible
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=
+finish() {
+    # The store below the overlay is removed only once the overlay is gone.
+    if [[ -n $mounted ]] && ! { fusermount3 -u "$mounted" || fusermount -u "$mounted" ||
+        umount "$mounted"; } 2>/dev/null; then
+        echo "could not unmount $mounted: $work is left" >&2
+        return
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
 # Neither release is signed, whatever the caller's environment holds.
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
 
-build() { # FOLDER UMASK: the source, made and built under that umask
+build() { # FOLDER UMASK: the source, made and built under that umask, its temporary files beside it
     (
         umask "$2"
         source_copy "$root" "$work/$1"
+        mkdir "$work/$1.tmp"
         cd "$work/$1"
-        scripts/release >"$work/$1.log" 2>&1
+        TMPDIR=$work/$1.tmp scripts/release >"$work/$1.log" 2>&1
     ) || { tail -30 "$work/$1.log"; echo "FAIL: the release of copy $1 did not build"; exit 1; }
 }
 build first 022
+mkdir "$work/second" "$work/second.store"
+if [[ -c /dev/fuse ]]; then
+    disorderfs --quiet --reverse-dirents=yes "$work/second.store" "$work/second"
+    mounted=$work/second
+    echo "the second copy is built on disorderfs, every folder listed in reverse order"
+else
+    echo "the second copy is built on the plain file system: there is no /dev/fuse for disorderfs"
+fi
 build second/elsewhere 077
 # The second build's files must really have been made under its umask.
 mode=$(stat -c %a "$work/second/elsewhere/CMakeLists.txt")
