@@ -136,7 +136,7 @@ verifies "$tampered" && fail "a signed DLL with one byte changed still verifies"
 
 # Under Wine, in a prefix of its own: the signed program runs, and the installers write their
 # uninstallers, the unsigned one first, then the signed one over it.
-. "$root/packaging/windows/wine-settings.sh"
+. "$root/tools/wine-settings.sh"
 export WINEPREFIX=$work/prefix
 wineboot -i >/dev/null 2>&1
 "$probe" "$nivra_title" wine "$signed/nivra.exe" >"$work/out" 2>"$work/err" ||

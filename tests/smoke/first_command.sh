@@ -19,7 +19,11 @@ if [[ $status -ne 0 ]]; then
     echo "FAIL: scripts/run exited with status $status: no window, or it did not close cleanly"
     exit 1
 fi
-grep '^mapped_ms=' "$out"
+if ! grep '^mapped_ms=' "$out"; then
+    tail -n 25 "$out"
+    echo "FAIL: the probe reported no mapped window (no mapped_ms line), though scripts/run succeeded"
+    exit 1
+fi
 if grep '^Error loading image: ' "$out"; then
     echo "FAIL: the program that scripts/run started did not find its logo"
     exit 1

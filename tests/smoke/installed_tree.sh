@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree, moved to another prefix (under a folder whose name is not valid UTF-8) and
 # started from an unrelated folder, finds and shows its logo; its desktop entry and metainfo
-# validate, strictly, and name the build's home page. NIVRA_LAUNCHER, when set, is the emulator
-# that a cross-built program runs under.
+# validate, strictly, and name the build's home page.
 set -euo pipefail
 . "$1"
 cmake=$2
 build=$3
 probe=$4
+. "$(dirname "$0")/program.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,9 +23,9 @@ grep -qF "<url type=\"homepage\">$nivra_author_page_url</url>" "$metainfo" ||
     { echo "FAIL: the metainfo does not give the home page $nivra_author_page_url"; exit 1; }
 
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
+program_command "$moved/bin/nivra"
 status=0
-"$probe" "$nivra_title" ${NIVRA_LAUNCHER:+"$NIVRA_LAUNCHER"} "$moved/bin/nivra" >"$work/out" \
-    2>"$work/err" || status=$?
+"$probe" "$nivra_title" "${program[@]}" >"$work/out" 2>"$work/err" || status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || { echo "FAIL: the installed program did not run"; cat "$work/err"; exit 1; }
 if grep -q '^Error loading image: ' "$work/out"; then

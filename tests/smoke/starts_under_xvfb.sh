@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The program opens its 430x700 window and exits cleanly when asked to close.
+# The program opens its window at the build's size and exits cleanly when asked to close.
 # Started from an empty folder it shows no logo and writes exactly one "Error loading image: "
-# line on standard output.
-# NIVRA_LAUNCHER, when set, is the emulator that a cross-built program runs under.
+# line on standard output. The toolkit's own -qwindowtitle and -qwindowgeometry change neither
+# its title nor its size.
 set -euo pipefail
 . "$1"
 probe=$2
-program=(${NIVRA_LAUNCHER:+"$NIVRA_LAUNCHER"} "$3")
+. "$(dirname "$0")/program.sh"
+program_command "$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -90,9 +90,9 @@ private Q_SLOTS:
 #ifdef NIVRA_EMULATOR
     void initTestCase() {
         // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK | CLONE_PIDFD), which
-        // Debian 12's qemu user-mode emulator refuses with EINVAL; nivra_starts_whatever_it_is_given
-        // starts the emulated program from the build machine's side instead. Any other failure
-        // to start fails the rows.
+        // Debian 12's qemu user-mode emulator refuses with EINVAL;
+        // nivra_starts_whatever_it_is_given starts the emulated program from the build machine's
+        // side instead. Any other failure to start fails the rows.
         QProcess probe;
         probe.start(NIVRA_EMULATOR, {QStringLiteral("--version")});
         if (!probe.waitForStarted() && probe.error() == QProcess::FailedToStart &&

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$BUILD/program_values.sh"
 title=$nivra_title
-. "$(dirname "${BASH_SOURCE[0]}")/../../packaging/windows/wine-settings.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-settings.sh"
 packages=$BUILD/test-packages
 
 package_file() { # EXTENSION -> path of the package file, named as the README gives it

@@ -2,7 +2,7 @@
 # Runs the Windows test programs under Wine: CTest and gtest_discover_tests start every target
 # through CMAKE_CROSSCOMPILING_EMULATOR, here a wrapper made for this build tree.
 find_program(NIVRA_WINE wine REQUIRED)
-set(NIVRA_WINE_SETTINGS ${CMAKE_CURRENT_LIST_DIR}/wine-settings.sh) # the prefix and the rest
+set(NIVRA_WINE_SETTINGS ${PROJECT_SOURCE_DIR}/tools/wine-settings.sh) # the prefix and the rest
 
 # Qt's DLLs (and so its plugins, found relative to Qt6Core.dll) from the cross prefix, and
 # mingw's runtime DLLs, for programs that run from the build tree.

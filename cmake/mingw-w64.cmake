@@ -11,7 +11,8 @@ set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 # Hardened as far as Debian's mingw-w64 goes, for the program and for Qt's DLLs, which are built
 # with this file too: the stack protector, fortified string and stdio functions (level 2,
-# mingw-w64's highest; both need GCC's libssp-0.dll, which ships beside the program),
+# mingw-w64's highest; both come from GCC's libssp-0.dll, shipped beside the program, where the
+# release's mingw-w64 does not link them in itself, as Debian 13's does),
 # control-flow protection, and, said here rather than left to the linker's defaults, address
 # space randomisation above 4 GB and no execution from data pages. No stack-clash protection:
 # Windows programs already touch each page of a large stack frame (___chkstk_ms), and GCC 12

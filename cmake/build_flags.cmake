@@ -26,6 +26,8 @@ function(nivra_debian_flags kind out)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host_arch}
             ${NIVRA_DPKG_BUILDFLAGS} --get ${kind}
+        # dpkg-buildflags maps the folder it runs in (-ffile-prefix-map=FOLDER=.): run here, it
+        # is the source folder, so no path of the build machine's goes into the binaries.
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND "${flags}")
