@@ -29,6 +29,9 @@ grep -q '^License: GPL-3.0-or-later$' "$copyright" || fail "the copyright file n
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on libqt6widgets6"
+# Qt's Wayland platform, which GNOME's and KDE's sessions start the program on.
+[[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] ||
+    fail "the package recommends \"$(dpkg-deb -f "$deb" Recommends)\", not qt6-wayland"
 
 # Named for the Debian release it is built on, whose libraries it depends on: 1.0-1+deb12 on
 # Debian 12, 1.0-1+deb13 on 13.

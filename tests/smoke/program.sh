@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the smoke scripts once they have set `probe`: checks that the probe and the
+# Sourced by the smoke scripts, after `probe` where they use one: checks that the probe and the
 # emulator's launcher are there, and gives the command that starts a program of this build.
 # NIVRA_LAUNCHER, when set, is the launcher that a cross build's CMake wrote for its emulator.
-if [[ ! -x $probe ]]; then
+if [[ -n ${probe:-} && ! -x $probe ]]; then
     echo "FAIL: there is no window probe at $probe (the normal build makes it:" \
         "cmake --workflow --preset normal)"
     exit 1
