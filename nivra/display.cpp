@@ -2,7 +2,6 @@
 #include "nivra/display.hpp"
 
 #if defined(__unix__) && !defined(__APPLE__)
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <netdb.h>
