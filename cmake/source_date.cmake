@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # NIVRA_SOURCE_DATE_EPOCH: the seconds since 1970 that stand for "when" in every package. The
-# caller's SOURCE_DATE_EPOCH wins; then the date of the last commit; then, with no git history,
-# midnight UTC of the release date.
+# caller's SOURCE_DATE_EPOCH wins; then the date of the last commit, which git archive writes
+# into the line below for a source tarball (export-subst, in .gitattributes) and which a checkout
+# asks git for; then, with neither, midnight UTC of the release date.
+set(archived_commit_time "$Format:%ct$")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(NIVRA_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(archived_commit_time MATCHES "^[0-9]+$")
+    set(NIVRA_SOURCE_DATE_EPOCH ${archived_commit_time})
 else()
     set(NIVRA_SOURCE_DATE_EPOCH "")
     find_package(Git QUIET)

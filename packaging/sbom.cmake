@@ -3,7 +3,8 @@
 # and each component it ships or needs, with its version, licence and, for what the package
 # carries, the files it is in. Included by the install scripts, which know what the package holds;
 # no time or serial number of the build goes in, so the same package gives the same bytes.
-#   sbom_start(NAME VERSION LICENCE SUPPLIER URL EPOCH)   the program, made at EPOCH
+#   sbom_start(NAME VERSION LICENCE SUPPLIER URL EPOCH MAINTAINER)
+#       the program, made at EPOCH, in a package published by MAINTAINER ("Name <address>")
 #   sbom_component(VAR REF TYPE NAME [VERSION v] [LICENCE expr] [PURL p] [COPYRIGHT c]
 #       [OCCURRENCES file...] [PROPERTIES name=value...] [PATCHES name...] [COMPONENTS json...])
 #       sets VAR to one component's JSON object; REF is its bom-ref, or "" for none
@@ -91,7 +92,18 @@ function(sbom_component out ref type name)
     set(${out} "${json}" PARENT_SCOPE)
 endfunction()
 
-macro(sbom_start name version licence supplier url epoch)
+function(sbom_contact out contact) # "Name <address>" as CycloneDX's organizational contact
+    if(contact MATCHES "^(.*[^ ]) *<([^<>]+)>$")
+        sbom_json_string(name "${CMAKE_MATCH_1}")
+        sbom_json_string(email "${CMAKE_MATCH_2}")
+        set(${out} "{\"name\":${name},\"email\":${email}}" PARENT_SCOPE)
+    else()
+        sbom_json_string(name "${contact}")
+        set(${out} "{\"name\":${name}}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+macro(sbom_start name version licence supplier url epoch maintainer)
     execute_process(COMMAND date -u -d "@${epoch}" +%Y-%m-%dT%H:%M:%SZ
         OUTPUT_VARIABLE sbom_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     sbom_component(sbom_program ${name} application ${name} VERSION "${version}"
@@ -104,6 +116,13 @@ macro(sbom_start name version licence supplier url epoch)
     set(nivra_sbom "{\"bomFormat\":\"CycloneDX\",\"specVersion\":\"1.6\",\"version\":1}")
     string(JSON nivra_sbom SET "${nivra_sbom}" metadata
         "{\"timestamp\":\"${sbom_time}\",\"component\":${sbom_program}}")
+    # The maintainer made this bill with the package, and supplies the package to its users.
+    sbom_contact(sbom_value "${maintainer}")
+    string(JSON nivra_sbom SET "${nivra_sbom}" metadata authors "[${sbom_value}]")
+    string(JSON sbom_name GET "${sbom_value}" name)
+    sbom_json_string(sbom_name "${sbom_name}")
+    string(JSON nivra_sbom SET "${nivra_sbom}" metadata supplier
+        "{\"name\":${sbom_name},\"contact\":[${sbom_value}]}")
     string(JSON nivra_sbom SET "${nivra_sbom}" components "[]")
     set(nivra_sbom_needs "")
     set(nivra_sbom_program ${name})

@@ -25,7 +25,7 @@ if(failed)
 endif()
 string(REGEX REPLACE "^shlibs:Depends=|\n.*$" "" depends "${depends}")
 
-sbom_start(${PROGRAM} ${VERSION} ${LICENCE} ${VENDOR} ${URL} ${EPOCH})
+sbom_start(${PROGRAM} ${VERSION} ${LICENCE} ${VENDOR} ${URL} ${EPOCH} "${MAINTAINER}")
 string(REPLACE ", " ";" depends "${depends}")
 foreach(dependency IN LISTS depends)
     string(REGEX REPLACE " .*" "" package "${dependency}")

@@ -22,7 +22,7 @@ function(runtime_licence out package)
     endif()
 endfunction()
 
-sbom_start(${PROGRAM} ${VERSION} ${LICENCE} ${VENDOR} ${URL} ${EPOCH})
+sbom_start(${PROGRAM} ${VERSION} ${LICENCE} ${VENDOR} ${URL} ${EPOCH} "${MAINTAINER}")
 
 # The third-party code compiled into Qt's DLLs, as Qt's attribution files name it.
 file(GLOB_RECURSE attributions "${QT_LICENCES}/3rdparty/*/qt_attribution.json")

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Authenticode signing settings (the NIVRA_SIGN_ variables, see packaging/windows/sign),
 # sourced by bash: sign_settings_check says what is wrong with them, if anything, and fails, or
-# sets nivra_sign_options to osslsigncode's signing options. The PIN and the passphrase are only
-# ever read from their file.
+# sets nivra_sign_options to osslsigncode's signing options; sign_verify checks a signed file.
+# The PIN and the passphrase are only ever read from their file.
 sign_settings_check() {
     local key=$NIVRA_SIGN_KEY problems=()
     nivra_sign_options=(-h sha256)
@@ -37,4 +37,15 @@ sign_settings_check() {
     ((${#problems[@]} == 0)) && return 0
     printf 'sign: %s\n' "${problems[@]}"
     return 1
+}
+
+# sign_verify FILE: osslsigncode says that both the file's signature and its timestamp verify,
+# against NIVRA_SIGN_CA and NIVRA_SIGN_TSA_CA (the trust anchors, PEM; by default the system's).
+# It exits 0 even when the timestamp does not verify: both of its lines are read.
+sign_verify() {
+    local out status=0 system=/etc/ssl/certs/ca-certificates.crt
+    out=$(osslsigncode verify -CAfile "${NIVRA_SIGN_CA:-$system}" \
+        -TSA-CAfile "${NIVRA_SIGN_TSA_CA:-$system}" -in "$1" 2>&1) || status=$?
+    ((status == 0)) && grep -qx 'Signature verification: ok' <<<"$out" &&
+        grep -qx 'Timestamp Server Signature verification: ok' <<<"$out" && ! grep -q MISMATCH <<<"$out"
 }

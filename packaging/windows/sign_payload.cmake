@@ -1,11 +1,40 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack once it has staged the Windows files, before it packs them into the ZIP or the
 # installer: every program and DLL is signed when a key is given (packaging/windows/sign).
+# CPack stages the same files once for each package, and a second signature would carry another
+# timestamp: each file is signed once, for the first package, and the second gets those bytes,
+# found by the unsigned file's hash.
 if("$ENV{NIVRA_SIGN_KEY}" STREQUAL "")
+    message(STATUS "Not signing the programs and DLLs: NIVRA_SIGN_KEY is not set")
     return()
 endif()
+set(signed_folder "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/signed")
+list(GET CPACK_NIVRA_GENERATORS 0 first)
+if(CPACK_GENERATOR STREQUAL first)
+    file(REMOVE_RECURSE "${signed_folder}") # an earlier run's, perhaps with another key
+endif()
+file(MAKE_DIRECTORY "${signed_folder}")
 file(GLOB_RECURSE binaries "${CPACK_TEMPORARY_DIRECTORY}/*.exe" "${CPACK_TEMPORARY_DIRECTORY}/*.dll")
 list(SORT binaries)
-list(LENGTH binaries count)
-message(STATUS "Signing ${count} programs and DLLs")
-execute_process(COMMAND ${CPACK_NIVRA_SIGN} ${binaries} COMMAND_ERROR_IS_FATAL ANY)
+set(unsigned "")
+set(unsigned_hashes "")
+set(reused 0)
+foreach(binary IN LISTS binaries)
+    file(SHA256 "${binary}" hash)
+    if(EXISTS "${signed_folder}/${hash}")
+        file(COPY_FILE "${signed_folder}/${hash}" "${binary}")
+        math(EXPR reused "${reused} + 1")
+    else()
+        list(APPEND unsigned "${binary}")
+        list(APPEND unsigned_hashes ${hash})
+    endif()
+endforeach()
+list(LENGTH unsigned count)
+message(STATUS "Signing ${count} programs and DLLs; ${reused} more signed already for an earlier package")
+if(count EQUAL 0)
+    return()
+endif()
+execute_process(COMMAND ${CPACK_NIVRA_SIGN} ${unsigned} COMMAND_ERROR_IS_FATAL ANY)
+foreach(binary hash IN ZIP_LISTS unsigned unsigned_hashes)
+    file(COPY_FILE "${binary}" "${signed_folder}/${hash}")
+endforeach()
