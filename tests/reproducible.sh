@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the release (scripts/release, unsigned: every package this machine can make, their bills
-# of materials and SHA256SUMS) twice, each time in a fresh copy of the current commit in a folder
-# of its own, one after the other and under different umasks, and checks that every file comes
-# out the same bytes both times. The second copy, and its temporary files, lie on disorderfs,
-# which lists every folder in the reverse of the order the file system below lists it: whatever
-# takes a folder's order as it comes makes another package there. Where there is no FUSE device,
-# it says so and builds the second copy on the plain file system. Run by scripts/test, which then
-# signs a release and compares it with the first of these (--keep DIR: the first release is
-# copied there).
+# Builds the release (scripts/release, unsigned: the source tarball, every package this machine
+# can make from it, their bills of materials and SHA256SUMS) twice, each time in a fresh clone of
+# the current commit in a folder of its own, one after the other and under different umasks, and
+# checks that every file comes out the same bytes both times, the source tarball included. The
+# second clone, and its temporary files (where the release unpacks and builds its tarball), lie
+# on disorderfs, which lists every folder in the reverse of the order the file system below lists
+# it: whatever takes a folder's order as it comes makes another package there. Where there is no
+# FUSE device, it says so and builds the second copy on the plain file system. It also checks the
+# source tarball (the commit's files, with its time) and that the maintainer reaches the packages.
+# Run by scripts/test, which then signs a release and compares it with the first of these
+# (--keep DIR: the first release is copied to DIR/release, and its build trees, with the unpacked
+# tarball they were built from, kept in DIR/builds).
 # Usage: tests/reproducible.sh [--keep DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +23,8 @@ case ${1:-} in
 *) echo "usage: $0 [--keep DIR]" >&2; exit 2 ;;
 esac
 "$root/scripts/deps" reproducible
+git -C "$root" rev-parse --verify --quiet HEAD >/dev/null ||
+    { echo "FAIL: $root is not a git checkout: a release is cut from a commit"; exit 1; }
 work=$(mktemp -d)
 mounted=
 finish() {
@@ -32,19 +37,25 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-# Neither release is signed, whatever the caller's environment holds.
+# Neither release is signed, whatever the caller's environment holds; both name a maintainer.
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
+export NIVRA_MAINTAINER=$release_maintainer
 
-build() { # FOLDER UMASK: the source, made and built under that umask, its temporary files beside it
+build() { # FOLDER UMASK [RELEASE-OPTION...]: the clone, made and built under that umask, its
+    # temporary files beside it
+    local folder=$1 mask=$2
+    shift 2
     (
-        umask "$2"
-        source_copy "$root" "$work/$1"
-        mkdir "$work/$1.tmp"
-        cd "$work/$1"
-        TMPDIR=$work/$1.tmp scripts/release >"$work/$1.log" 2>&1
-    ) || { tail -30 "$work/$1.log"; echo "FAIL: the release of copy $1 did not build"; exit 1; }
+        umask "$mask"
+        source_copy "$root" "$work/$folder"
+        mkdir "$work/$folder.tmp"
+        cd "$work/$folder"
+        TMPDIR=$work/$folder.tmp scripts/release "$@" >"$work/$folder.log" 2>&1
+    ) || { tail -30 "$work/$folder.log"; echo "FAIL: the release of copy $folder did not build"; exit 1; }
+    # Nothing is left of the scratch folders it made.
+    [[ -z $(ls -A "$work/$folder.tmp") ]] || { echo "FAIL: the release left $(ls "$work/$folder.tmp")"; exit 1; }
 }
-build first 022
+build first 022 ${keep:+--builds "$keep/builds"}
 mkdir "$work/second" "$work/second.store"
 if [[ -c /dev/fuse ]]; then
     disorderfs --quiet --reverse-dirents=yes "$work/second.store" "$work/second"
@@ -59,26 +70,63 @@ mode=$(stat -c %a "$work/second/elsewhere/CMakeLists.txt")
 [[ $mode == 600 ]] || { echo "FAIL: the second copy's files are mode $mode, not made under umask 077"; exit 1; }
 
 failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 first=$work/first/build-release second=$work/second/elsewhere/build-release
 mapfile -t made < <(cd "$first" && ls)
 for file in "${made[@]}"; do
     if cmp -s "$first/$file" "$second/$file"; then
         echo "same bytes: $file ($(stat -c %s "$first/$file") bytes)"
     else
-        echo "FAIL: $file differs between the two builds"
-        failures=$((failures + 1))
+        fail "$file differs between the two builds"
     fi
 done
 [[ $(cd "$second" && ls) == "$(cd "$first" && ls)" ]] ||
-    { echo "FAIL: the two releases hold different files"; failures=$((failures + 1)); }
-# Every package the machine can make: the .deb and .tar.gz of each Linux architecture it
-# builds, and on x86-64 the Windows ZIP and installer, each but the installer with its bill.
-expected=(deb tar.gz)
+    fail "the two releases hold different files"
+# The source tarball, and every package the machine can make: the .deb and .tar.gz of each Linux
+# architecture it builds, and on x86-64 the Windows ZIP and installer, each but the installer
+# with its bill.
+expected=(tar.gz deb tar.gz)
 [[ $(dpkg --print-architecture) == arm64 ]] || expected+=(deb tar.gz)
 [[ $(dpkg --print-architecture) != amd64 ]] || expected+=(zip exe)
 packages=$(grep -cE '\.(deb|tar\.gz|zip|exe)$' "$first/SHA256SUMS" || true)
 ((packages == ${#expected[@]})) ||
-    { echo "FAIL: $packages packages in the release, not ${#expected[@]}"; failures=$((failures + 1)); }
-[[ -n $keep ]] && cp -a "$first" "$keep"
+    fail "$packages packages and tarballs in the release, not ${#expected[@]}"
+
+# The source tarball holds the commit's files under nivra-1.0/, each with the commit's time, and
+# that time is written into the file the build reads it from.
+tarball=$first/nivra-1.0.tar.gz
+commit_time=$(git -C "$work/first" log -1 --format=%ct)
+if [[ ! -f $tarball ]]; then
+    fail "the release has no source tarball nivra-1.0.tar.gz"
+else
+    [[ $(tar -tzf "$tarball" | grep -v '/$' | sed 's|^nivra-1.0/||' | sort) == \
+        "$(git -C "$work/first" ls-files | sort)" ]] || fail "the source tarball does not hold the commit's files"
+    [[ $(tar -tvzf "$tarball" --full-time | awk '{ print $2, $4, $5 }' | sort -u) == \
+        "root/root $(date -u -d "@$commit_time" '+%F %T')" ]] ||
+        fail "the source tarball's files are not all root's, at the commit's time"
+    tar -xzOf "$tarball" nivra-1.0/cmake/source_date.cmake | grep -qF "set(archived_commit_time \"$commit_time\")" ||
+        fail "the source tarball's cmake/source_date.cmake does not hold the commit's time"
+    echo "the source tarball: $(stat -c %s "$tarball") bytes, $(tar -tzf "$tarball" | grep -vc '/$') files"
+fi
+
+# The maintainer the release was given stands in each package that names one.
+deb=$(ls "$first"/*.deb | head -n 1)
+[[ $(dpkg-deb -f "$deb" Maintainer) == "$release_maintainer" ]] ||
+    fail "$(basename "$deb")'s Maintainer is $(dpkg-deb -f "$deb" Maintainer), not $release_maintainer"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
+    grep -qxF "Upstream-Contact: $release_maintainer" || fail "the copyright file does not name the maintainer"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
+    grep -qF " -- $release_maintainer  " || fail "the changelog is not signed off by the maintainer"
+for sbom in "$first"/*.cdx.json; do
+    python3 - "$sbom" "$release_maintainer" <<'PYTHON' || fail "$(basename "$sbom") does not name the maintainer as supplier and author"
+import json, sys
+metadata = json.load(open(sys.argv[1], encoding="utf-8"))["metadata"]
+name, email = sys.argv[2].rstrip(">").split(" <")
+contact = {"name": name, "email": email}
+sys.exit(metadata["authors"] != [contact] or metadata["supplier"] != {"name": name, "contact": [contact]})
+PYTHON
+done
+
+[[ -n $keep ]] && cp -a "$first" "$keep/release"
 [[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, under umasks 022 and 077"
 exit $((failures > 0))

@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A release signed with throwaway keys (throwaway_keys.sh), built by scripts/release in a fresh
-# copy of the current commit, held against the unsigned release of the same commit that
-# tests/reproducible.sh --keep left:
+# The release signed with throwaway keys (throwaway_keys.sh) by scripts/release in a fresh clone
+# of the current commit, tagged as the release is, held against the unsigned release of the
+# same commit that tests/reproducible.sh --keep left, and packaged from the build trees it left
+# (only CPack runs again):
+# - a tree with changes, an untagged HEAD and the placeholder maintainer are refused when a key
+#   is given, each in one line, and so is a folder outside git; a timestamping service that is
+#   down fails the release; none of them touches the build-release/ that was there;
 # - SHA256SUMS.asc verifies with gpgv against the exported public key, and sha256sum -c with it;
 #   a changed package fails the one, changed checksums the other;
 # - each bill of materials is valid, the Windows one naming every DLL of the ZIP;
-# - the Linux packages and the bills are the same bytes as the unsigned ones;
+# - the Linux packages, the source tarball and the bills are the same bytes as the unsigned
+#   ones, and the ones in the build trees of the unpacked tarball, which has no .git;
 # - every program and DLL of the ZIP, the installer, and the uninstaller that the installer
 #   writes under Wine verify against the throwaway CA, their timestamps against the timestamping
-#   CA, and a changed byte fails that;
+#   CA, with one timestamp asked for each, and a changed byte fails that;
 # - each signed file has the Authenticode digest of its unsigned twin, the uninstaller included
 #   (the installer itself differs, since it carries the signed uninstaller), and the ZIP's other
 #   files are the same bytes;
+# - the signed installer installs under Wine the ZIP's very bytes, and the uninstaller that the
+#   release checked;
 # - the signed program runs under Wine, and its window maps at 430 x 700.
 # Keys, token and PIN live in a scratch folder that the run removes.
-# Usage: tests/release/signed.sh UNSIGNED-RELEASE WINDOW-PROBE   (on an X server: tools/with-xvfb)
+# Usage: tests/release/signed.sh KEPT WINDOW-PROBE   (KEPT: tests/reproducible.sh --keep's folder;
+#   on an X server: tools/with-xvfb)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-unsigned=$(cd "$1" && pwd)
+unsigned=$(cd "$1/release" && pwd)
+builds=$(cd "$1/builds" && pwd)
 probe=$2
 . "$here/source_copy.sh"
 . "$here/throwaway_keys.sh"
+. "$root/packaging/windows/sign-settings.sh"
 work=$(mktemp -d)
 cleanup() {
     throwaway_keys_stop
@@ -39,14 +49,63 @@ change_byte() { # FILE OFFSET: one byte made another
 }
 
 throwaway_keys "$work/keys"
-source_copy "$root" "$work/source"
-(cd "$work/source" && scripts/release) >"$work/release.log" 2>&1 ||
-    { tail -30 "$work/release.log"; echo "FAIL: the signed release did not build"; exit 1; }
-release=$work/source/build-release
-. "$work/source/build-package/program_values.sh"
-grep -F "SHA256SUMS signed by OpenPGP key $NIVRA_OPENPGP_SIGNER" "$work/release.log" ||
-    fail "the release did not say which OpenPGP key signed it"
+export NIVRA_SIGN_CA=$keys_ca NIVRA_SIGN_TSA_CA=$keys_tsa_ca
+source=$work/source
+source_copy "$root" "$source"
+. "$builds"/nivra-*/build-package/program_values.sh
+tag=v$nivra_version
+# An earlier release, which no failed one may touch.
+mkdir "$source/build-release"
+echo "an earlier release" >"$source/build-release/SHA256SUMS"
+earlier=$(cd "$source" && find build-release -type f -exec sha256sum {} + | sort)
 
+failed() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]: the release, so started, fails, saying that
+    # last; a refusal (refused) says it in one line, and before it builds anything
+    local what=$1 expected=$2 status=0
+    shift 2
+    (cd "$source" && env "$@" scripts/release --builds "$builds") >"$work/failed.out" 2>"$work/failed.err" ||
+        status=$?
+    echo "$what: exit status $status: $(tail -n 1 "$work/failed.err")"
+    ((status != 0)) || fail "$what: the release did not fail"
+    tail -n 1 "$work/failed.err" | grep -qF "$expected" ||
+        fail "$what: its last line does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
+    [[ $(cd "$source" && find build-release -type f -exec sha256sum {} + | sort) == "$earlier" ]] ||
+        fail "$what: build-release/ was changed"
+    ! ls -d "$source"/build-release.* 2>/dev/null || fail "$what: a partial release was left"
+}
+refused() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]
+    failed "$@"
+    [[ $(wc -l <"$work/failed.err") -eq 1 && ! -s $work/failed.out ]] ||
+        fail "$1: more than the one line: $(cat "$work/failed.out" "$work/failed.err")"
+}
+# The kept build folder is within no git checkout; the earlier release is ignored by git.
+refused "outside git" "not a git checkout" -C "$(ls -d "$builds"/nivra-*)" GIT_CEILING_DIRECTORIES="$builds"
+echo "a change" >>"$source/README.md"
+echo "notes" >"$source/notes.txt"
+refused "a dirty tree" "README.md, ?? notes.txt" NIVRA_MAINTAINER="$release_maintainer"
+git -C "$source" checkout --quiet README.md
+rm "$source/notes.txt"
+refused "an untagged HEAD" "HEAD does not carry the tag $tag" NIVRA_MAINTAINER="$release_maintainer"
+git -C "$source" tag "$tag"
+refused "the placeholder maintainer" 'set NIVRA_MAINTAINER="Name <address>"' -u NIVRA_MAINTAINER
+refused "the placeholder maintainer, given" 'set NIVRA_MAINTAINER="Name <address>"' \
+    NIVRA_MAINTAINER="QX7RVB <maintainer-not-set@example.invalid>"
+# Port 1 on the loopback: nothing answers there.
+failed "a timestamping service that is down" "could not sign" \
+    NIVRA_MAINTAINER="$release_maintainer" NIVRA_SIGN_TSA_URL=http://127.0.0.1:1/
+
+export NIVRA_MAINTAINER=$release_maintainer
+requests_before=$(keys_tsa_requests)
+(cd "$source" && scripts/release --builds "$builds") >"$work/release.log" 2>&1 ||
+    { tail -30 "$work/release.log"; echo "FAIL: the signed release did not build"; exit 1; }
+timestamps=$(($(keys_tsa_requests) - requests_before))
+release=$source/build-release
+grep -F "whose build trees are of this source tarball" "$work/release.log" ||
+    fail "the signed release did not package the kept build trees again"
+grep -E "^Windows files: [0-9]+ signed and verified" "$work/release.log" ||
+    fail "the release did not say how many Windows files it signed and verified"
+grep -F "SHA256SUMS signed by OpenPGP key $NIVRA_OPENPGP_SIGNER, and verified" "$work/release.log" ||
+    fail "the release did not say which OpenPGP key signed it"
 # The checksums and their signature, as a user checks a download.
 (cd "$release" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c fails on the release"
 gpgv --keyring "$keys_openpgp_public" "$release/SHA256SUMS.asc" "$release/SHA256SUMS" ||
@@ -62,10 +121,17 @@ if gpgv --keyring "$keys_openpgp_public" "$work/changed/SHA256SUMS.asc" "$work/c
     fail "SHA256SUMS.asc verifies changed checksums"
 fi
 
-# What signing leaves alone stays the same bytes.
+# What signing leaves alone stays the same bytes; the Linux packages are those of the build trees
+# of the unpacked tarball, which no git was there to help build.
 for file in "$unsigned"/*.deb "$unsigned"/*.tar.gz "$unsigned"/*.cdx.json; do
     cmp -s "$file" "$release/$(basename "$file")" || fail "$(basename "$file") differs once the release is signed"
 done
+for file in "$builds"/nivra-*/build-package*/*.deb "$builds"/nivra-*/build-package*/*.tar.gz; do
+    cmp -s "$file" "$release/$(basename "$file")" || fail "$(basename "$file") is not the one built from the tarball"
+done
+cmp -s "$builds/nivra-$nivra_version.tar.gz" "$release/nivra-$nivra_version.tar.gz" ||
+    fail "the build trees are not of the released source tarball"
+[[ ! -e $builds/nivra-$nivra_version/.git ]] || fail "the unpacked source tarball has a .git"
 
 # Each bill is valid, and the Windows one names every DLL of the ZIP.
 for sbom in "$release"/*.cdx.json; do
@@ -88,13 +154,6 @@ mkdir "$work/signed" "$work/unsigned"
 (cd "$work/signed" && unzip -q "$release/$nivra_windows_package.zip")
 (cd "$work/unsigned" && unzip -q "$unsigned/$nivra_windows_package.zip")
 
-verifies() { # FILE: osslsigncode says both the signature and its timestamp verify
-    local out status=0
-    out=$(osslsigncode verify -CAfile "$keys_ca" -TSA-CAfile "$keys_tsa_ca" -in "$1" 2>&1) || status=$?
-    # It exits 0 even when the timestamp does not verify: both lines are read.
-    ((status == 0)) && grep -qx 'Signature verification: ok' <<<"$out" &&
-        grep -qx 'Timestamp Server Signature verification: ok' <<<"$out" && ! grep -q MISMATCH <<<"$out"
-}
 digest() { # FILE: the Authenticode digest that the file's signature holds
     # Without the CA the signature does not verify, but the digests are printed all the same.
     { osslsigncode verify -in "$1" 2>/dev/null || true; } | sed -n 's/^Current message digest *: *\([0-9A-F]*\).*/\1/p'
@@ -116,7 +175,7 @@ signed=$work/signed/$nivra_windows_package
 signed_files=0
 for pe in $(cd "$signed" && find . -name '*.exe' -o -name '*.dll' | sort); do
     pe=${pe#./}
-    verifies "$signed/$pe" || fail "$pe in the ZIP does not verify"
+    sign_verify "$signed/$pe" || fail "$pe in the ZIP does not verify"
     same_digest "$signed/$pe" "$work/unsigned/$nivra_windows_package/$pe" "$pe"
     signed_files=$((signed_files + 1))
 done
@@ -124,7 +183,10 @@ diff -r -x '*.exe' -x '*.dll' "$work/signed" "$work/unsigned" >/dev/null ||
     fail "the signed ZIP's other files are not those of the unsigned one"
 [[ $(cd "$work/signed" && find . | sort) == "$(cd "$work/unsigned" && find . | sort)" ]] ||
     fail "the signed ZIP holds other files than the unsigned one"
-verifies "$release/$nivra_windows_package.exe" || fail "the installer does not verify"
+# The ZIP's and the installer's copies are one signature each, and so are the two installers.
+((timestamps == signed_files + 2)) ||
+    fail "$timestamps timestamps asked for, not one for each of the $signed_files programs and DLLs, the uninstaller and the installer"
+sign_verify "$release/$nivra_windows_package.exe" || fail "the installer does not verify"
 cmp -s "$release/$nivra_windows_package.exe" "$unsigned/$nivra_windows_package.exe" &&
     fail "the signed installer is the unsigned one"
 
@@ -132,7 +194,7 @@ tampered=$work/tampered.dll
 cp "$signed/Qt6Core.dll" "$tampered"
 change_byte "$tampered" $(($(stat -c %s "$tampered") / 2))
 cmp -s "$tampered" "$signed/Qt6Core.dll" && fail "the byte was not changed"
-verifies "$tampered" && fail "a signed DLL with one byte changed still verifies"
+sign_verify "$tampered" && fail "a signed DLL with one byte changed still verifies"
 
 # Under Wine, in a prefix of its own: the signed program runs, and the installers write their
 # uninstallers, the unsigned one first, then the signed one over it.
@@ -148,9 +210,15 @@ cp "$installed/Uninstall.exe" "$work/unsigned-uninstaller.exe"
 wine "$release/$nivra_windows_package.exe" /S
 wineserver -w
 uninstaller=$installed/Uninstall.exe
-verifies "$uninstaller" || fail "the uninstaller that the signed installer writes does not verify"
+sign_verify "$uninstaller" || fail "the uninstaller that the signed installer writes does not verify"
 same_digest "$uninstaller" "$work/unsigned-uninstaller.exe" Uninstall.exe
+cmp -s "$uninstaller" "$builds/nivra-$nivra_version/build-package-windows/Uninstall.exe" ||
+    fail "the uninstaller that the signed installer writes is not the one the release checked"
+# The installer writes the ZIP's very bytes, and its uninstaller beside them.
+[[ $(cd "$installed" && find . -type f ! -name Uninstall.exe -exec sha256sum {} + | sort -k 2) == \
+    "$(cd "$signed" && find . -type f -exec sha256sum {} + | sort -k 2)" ]] ||
+    fail "the signed installer does not install the ZIP's files, byte for byte"
 
 [[ $failures -eq 0 ]] &&
-    echo "signed and verified: $signed_files programs and DLLs of the ZIP, the installer and the uninstaller; the checksums' signature verifies"
+    echo "signed and verified: $signed_files programs and DLLs of the ZIP, the installer and the uninstaller, with $timestamps timestamps; the installer installs the ZIP's bytes; the checksums' signature verifies"
 exit $((failures > 0))

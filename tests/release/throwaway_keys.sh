@@ -83,6 +83,7 @@ CONFIG
     TSA_CONFIG=$dir/tsa.cnf socat -d -d TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork \
         EXEC:"$(dirname "${BASH_SOURCE[0]}")/tsa_reply.sh" 2>"$dir/tsa.log" &
     keys_tsa_pid=$!
+    keys_tsa_log=$dir/tsa.log
     local port=
     while [[ -z $port ]] && kill -0 "$keys_tsa_pid" 2>/dev/null; do
         port=$(sed -n 's/.*listening on .*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/tsa.log")
@@ -114,6 +115,9 @@ PARAMETERS
     export NIVRA_SIGN_TSA_URL=http://127.0.0.1:$port/
     keys_ca=$dir/ca.crt
     keys_tsa_ca=$dir/tsa-ca.crt
+}
+keys_tsa_requests() { # how many requests the timestamping service has answered
+    grep -c 'accepting connection from' "$keys_tsa_log" || true
 }
 throwaway_keys_stop() {
     [[ -z ${keys_tsa_pid:-} ]] || kill "$keys_tsa_pid" 2>/dev/null || true
