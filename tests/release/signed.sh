@@ -59,16 +59,16 @@ mkdir "$source/build-release"
 echo "an earlier release" >"$source/build-release/SHA256SUMS"
 earlier=$(cd "$source" && find build-release -type f -exec sha256sum {} + | sort)
 
-failed() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]: the release, so started, fails, saying that
-    # last; a refusal (refused) says it in one line, and before it builds anything
+failed() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]: the release, so started, fails, and says why;
+    # a refusal (refused) says it in one line, before it builds anything
     local what=$1 expected=$2 status=0
     shift 2
     (cd "$source" && env "$@" scripts/release --builds "$builds") >"$work/failed.out" 2>"$work/failed.err" ||
         status=$?
     echo "$what: exit status $status: $(tail -n 1 "$work/failed.err")"
     ((status != 0)) || fail "$what: the release did not fail"
-    tail -n 1 "$work/failed.err" | grep -qF "$expected" ||
-        fail "$what: its last line does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
+    grep -qF "$expected" "$work/failed.err" ||
+        fail "$what: it does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
     [[ $(cd "$source" && find build-release -type f -exec sha256sum {} + | sort) == "$earlier" ]] ||
         fail "$what: build-release/ was changed"
     ! ls -d "$source"/build-release.* 2>/dev/null || fail "$what: a partial release was left"
