@@ -79,7 +79,7 @@ refused() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]
         fail "$1: more than the one line: $(cat "$work/failed.out" "$work/failed.err")"
 }
 # The kept build folder is within no git checkout; the earlier release is ignored by git.
-refused "outside git" "not a git checkout" -C "$(ls -d "$builds"/nivra-*)" GIT_CEILING_DIRECTORIES="$builds"
+refused "outside git" "not a git checkout" -C "$builds/nivra-$nivra_version" GIT_CEILING_DIRECTORIES="$builds"
 echo "a change" >>"$source/README.md"
 echo "notes" >"$source/notes.txt"
 refused "a dirty tree" "README.md, ?? notes.txt" NIVRA_MAINTAINER="$release_maintainer"
@@ -132,6 +132,8 @@ done
 cmp -s "$builds/nivra-$nivra_version.tar.gz" "$release/nivra-$nivra_version.tar.gz" ||
     fail "the build trees are not of the released source tarball"
 [[ ! -e $builds/nivra-$nivra_version/.git ]] || fail "the unpacked source tarball has a .git"
+(cd "$builds/nivra-$nivra_version" && GIT_CEILING_DIRECTORIES=$builds tools/format-check) ||
+    fail "the format check does not pass in the unpacked source tarball"
 
 # Each bill is valid, and the Windows one names every DLL of the ZIP.
 for sbom in "$release"/*.cdx.json; do
