@@ -221,6 +221,7 @@ cmp -s "$uninstaller" "$builds/nivra-$nivra_version/build-package-windows/Uninst
     "$(cd "$signed" && find . -type f -exec sha256sum {} + | sort -k 2)" ]] ||
     fail "the signed installer does not install the ZIP's files, byte for byte"
 
+((failures == 0)) || echo "$failures checks of the signed release failed: see FAIL above"
 [[ $failures -eq 0 ]] &&
     echo "signed and verified: $signed_files programs and DLLs of the ZIP, the installer and the uninstaller, with $timestamps timestamps; the installer installs the ZIP's bytes; the checksums' signature verifies"
 exit $((failures > 0))
