@@ -65,7 +65,9 @@ failed() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]: the release, so started, fail
     shift 2
     (cd "$source" && env "$@" scripts/release --builds "$builds") >"$work/failed.out" 2>"$work/failed.err" ||
         status=$?
-    echo "$what: exit status $status: $(tail -n 1 "$work/failed.err")"
+    echo "$what: exit status $status: $(grep -F "$expected" "$work/failed.err" | head -n 1)"
+    [[ $(grep -F "$expected" "$work/failed.err" | head -n 1) == "$(tail -n 1 "$work/failed.err")" ]] ||
+        echo "    and last: $(tail -n 1 "$work/failed.err")"
     ((status != 0)) || fail "$what: the release did not fail"
     grep -qF "$expected" "$work/failed.err" ||
         fail "$what: it does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
