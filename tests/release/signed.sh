@@ -6,7 +6,8 @@
 # (only CPack runs again):
 # - a tree with changes, an untagged HEAD and the placeholder maintainer are refused when a key
 #   is given, each in one line, and so is a folder outside git; a timestamping service that is
-#   down fails the release; none of them touches the build-release/ that was there;
+#   down fails the release, and so do signatures that its own check cannot trust; none of them
+#   touches the build-release/ that was there;
 # - SHA256SUMS.asc verifies with gpgv against the exported public key, and sha256sum -c with it;
 #   a changed package fails the one, changed checksums the other;
 # - each bill of materials is valid, the Windows one naming every DLL of the ZIP;
@@ -95,6 +96,9 @@ refused "the placeholder maintainer, given" 'set NIVRA_MAINTAINER="Name <address
 # Port 1 on the loopback: nothing answers there.
 failed "a timestamping service that is down" "could not sign" \
     NIVRA_MAINTAINER="$release_maintainer" NIVRA_SIGN_TSA_URL=http://127.0.0.1:1/
+# Signatures that the release's own check cannot trust: the timestamping CA is no code-signing CA.
+failed "another trust anchor" "does not verify" \
+    NIVRA_MAINTAINER="$release_maintainer" NIVRA_SIGN_CA="$keys_tsa_ca"
 
 export NIVRA_MAINTAINER=$release_maintainer
 requests_before=$(keys_tsa_requests)
