@@ -55,6 +55,7 @@ source=$work/source
 source_copy "$root" "$source"
 . "$builds"/nivra-*/build-package/program_values.sh
 tag=v$nivra_version
+git -C "$source" tag --delete "$tag" >/dev/null 2>&1 || true # the commit may be the release's already
 # An earlier release, which no failed one may touch.
 mkdir "$source/build-release"
 echo "an earlier release" >"$source/build-release/SHA256SUMS"
