@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/release/source_copy.sh"
 keep=
 case ${1:-} in
---keep) keep=$2 ;;
+--keep) keep=$(realpath -m "$2") ;; # the releases run in folders of their own
 "") ;;
 *) echo "usage: $0 [--keep DIR]" >&2; exit 2 ;;
 esac
