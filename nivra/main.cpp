@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: builds the window and runs the event loop until it is closed.
-#include "nivra/display.hpp"
 #include "nivra/standard_streams.hpp"
+#include "nivra/start_up.hpp"
 #include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char* argv[]) {
     nivra::make_standard_streams_safe();
-    if (const std::string missing = nivra::missing_display_message(); !missing.empty()) {
-        std::fprintf(stderr, "%s\n", missing.c_str());
-        return 1;
-    }
     // The program takes no arguments, and the toolkit gets none either, only the program's name:
     // its own options (-qwindowtitle, -stylesheet, -qwindowgeometry, ...) would change the window.
     // Its environment variables, such as the platform to run on, still apply.
     int toolkit_argc = argc > 0 ? 1 : 0;
+    nivra::hold_start_up_messages();
     QApplication app(toolkit_argc, argv);
+    nivra::release_start_up_messages();
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(nivra::build_config::application_id));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(nivra::build_config::version));

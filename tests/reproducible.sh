@@ -63,6 +63,8 @@ if [[ -c /dev/fuse ]]; then
     echo "the second copy is built on disorderfs, every folder listed in reverse order"
 else
     echo "the second copy is built on the plain file system: there is no /dev/fuse for disorderfs"
+    echo "the release's reproducibility: the order in which folders list their files was not varied (no /dev/fuse)" \
+        >>"${NIVRA_WEAKER_CHECKS:-/dev/null}"
 fi
 build second/elsewhere 077
 # The second build's files must really have been made under its umask.

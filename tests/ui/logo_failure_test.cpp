@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, with its standard output on a pipe, started where oi.png is missing or is
 // no picture it can read.
+#include "tests/ui/qtest_main.hpp"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -97,8 +99,8 @@ private Q_SLOTS:
         probe.start(NIVRA_EMULATOR, {QStringLiteral("--version")});
         if (!probe.waitForStarted() && probe.error() == QProcess::FailedToStart &&
             probe.errorString().contains(QString::fromLocal8Bit(std::strerror(EINVAL)))) {
-            QSKIP(qPrintable("the emulator cannot start a child process for QProcess: " +
-                             probe.errorString()));
+            NIVRA_SKIP(qPrintable("the emulator cannot start a child process for QProcess: " +
+                                  probe.errorString()));
         }
         probe.waitForFinished();
     }
@@ -202,5 +204,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(logo_failure_test)
+NIVRA_QTEST_MAIN(logo_failure_test)
 #include "logo_failure_test.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The logo's cost in memory, in a process of its own: peak resident memory never falls within a
 // process, so whatever ran before would hide or add to what the logo takes.
+#include "tests/ui/qtest_main.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/resample.hpp"
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
 
     void a_picture_too_wide_to_filter_gives_a_null_image_not_an_abort() {
 #if NIVRA_ADDRESS_SANITIZER
-        QSKIP("AddressSanitizer maps terabytes of shadow memory: no address-space limit fits");
+        NIVRA_SKIP("AddressSanitizer maps terabytes of shadow memory: no address-space limit fits");
 #endif
         // 30,000,000 x 1 pixels: 114 MiB decoded, under the reader's limit. Shrunk to 350
         // columns, each column's weights span 514,286 source pixels, 690 MiB for the row at the
@@ -82,7 +83,8 @@ private Q_SLOTS:
         getrlimit(RLIMIT_AS, &applied);
         if (applied.rlim_cur != tight.rlim_cur) {
             setrlimit(RLIMIT_AS, &previous);
-            QSKIP("the address-space limit is not applied here (a user-mode emulator keeps it)");
+            NIVRA_SKIP(
+                "the address-space limit is not applied here (a user-mode emulator keeps it)");
         }
         const QImage logo = nivra::resample_lanczos(std::move(picture), QSize(350, 300));
         setrlimit(RLIMIT_AS, &previous);
@@ -93,7 +95,7 @@ private Q_SLOTS:
 #if NIVRA_ADDRESS_SANITIZER
         // AddressSanitizer keeps freed memory back, and its shadow grows with what is allocated:
         // the resident figure is no longer the program's.
-        QSKIP("peak memory is not the program's own under AddressSanitizer");
+        NIVRA_SKIP("peak memory is not the program's own under AddressSanitizer");
 #endif
         // 3000 x 3000 pixels: 34 MiB decoded. Copied for the resampler, or kept whole between
         // its passes, it would cost twice that.
@@ -113,5 +115,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(logo_memory_test)
+NIVRA_QTEST_MAIN(logo_memory_test)
 #include "logo_memory_test.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which image plugins start-up loads, and that it leaves them to be found afterwards. Each case
 // runs in a process of its own, so that no picture has been read or written before it looks.
+#include "tests/ui/qtest_main.hpp"
 #include "ui/main_window.hpp"
 
 #include <QCoreApplication>
@@ -60,5 +61,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(logo_plugin_test)
+NIVRA_QTEST_MAIN(logo_plugin_test)
 #include "logo_plugin_test.moc"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/lanczos_reference.hpp"
+#include "tests/ui/qtest_main.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/build_config.hpp"
 #include "ui/logo.hpp"
@@ -130,5 +131,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(logo_test)
+NIVRA_QTEST_MAIN(logo_test)
 #include "logo_test.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
 #include "tests/ui/menu_boxes.hpp"
+#include "tests/ui/qtest_main.hpp"
 #include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
@@ -215,5 +216,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(menu_test)
+NIVRA_QTEST_MAIN(menu_test)
 #include "menu_test.moc"

@@ -3,6 +3,7 @@
 // build, so that a value mistyped where the build defines it would agree with itself there; here
 // each is written out once more.
 #include "tests/ui/menu_boxes.hpp"
+#include "tests/ui/qtest_main.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/menu_commands.hpp"
 
@@ -41,5 +42,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(requirements_test)
+NIVRA_QTEST_MAIN(requirements_test)
 #include "requirements_test.moc"

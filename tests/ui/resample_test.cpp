@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/lanczos_reference.hpp"
+#include "tests/ui/qtest_main.hpp"
 #include "ui/build_config.hpp"
 #include "ui/resample.hpp"
 
@@ -181,5 +182,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(resample_test)
+NIVRA_QTEST_MAIN(resample_test)
 #include "resample_test.moc"

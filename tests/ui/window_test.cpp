@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/report_texts.hpp"
+#include "tests/ui/qtest_main.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
@@ -409,5 +410,5 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_MAIN(window_test)
+NIVRA_QTEST_MAIN(window_test)
 #include "window_test.moc"

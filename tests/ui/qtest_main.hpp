@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A window test's main, as QTEST_MAIN's, but for its exit status: a test that skipped on purpose
+// (NIVRA_SKIP) and failed nowhere exits with skip_status, which CTest reads as a skip
+// (SKIP_RETURN_CODE), and any failure exits with 1, whatever else skipped. Each skip is also
+// written, with its reason, to the file NIVRA_WEAKER_CHECKS names, which the test command lists
+// at its end.
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+namespace nivra::test {
+
+inline constexpr int skip_status = NIVRA_SKIP_STATUS; // no failure exits with it: they exit with 1
+inline bool skipped = false;
+
+inline void note_skip(const char* test, const char* reason) {
+    skipped = true;
+    QFile weaker(qEnvironmentVariable("NIVRA_WEAKER_CHECKS"));
+    if (!weaker.fileName().isEmpty() && weaker.open(QIODevice::Append | QIODevice::Text)) {
+        weaker.write(QByteArray(test) + "::" + QTest::currentTestFunction() + ": skipped, " +
+                     reason + "\n");
+    }
+}
+
+inline int exit_status(int failures) {
+    return failures != 0 ? 1 : skipped ? skip_status : 0;
+}
+
+} // namespace nivra::test
+
+#define NIVRA_SKIP(reason)                                                                         \
+    do {                                                                                           \
+        nivra::test::note_skip(metaObject()->className(), reason);                                 \
+        QSKIP(reason);                                                                             \
+    } while (false)
+
+#define NIVRA_QTEST_MAIN(TestObject)                                                               \
+    int main(int argc, char* argv[]) {                                                             \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return nivra::test::exit_status(QTest::qExec(&test, argc, argv));                          \
+    }
