@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ long peak_resident_kib() {
 }
 
 // The address space this process has mapped, in bytes.
-qint64 mapped_bytes() {
+[[maybe_unused]] qint64 mapped_bytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) {
         return -1;
@@ -64,19 +65,24 @@ private Q_SLOTS:
     void a_wide_thin_picture_costs_memory_for_its_own_pixels() { thin_picture(QSize(999999, 1)); }
 
     void a_picture_too_wide_to_filter_gives_a_null_image_not_an_abort() {
-#if NIVRA_ADDRESS_SANITIZER
-        NIVRA_SKIP("AddressSanitizer maps terabytes of shadow memory: no address-space limit fits");
-#endif
         // 30,000,000 x 1 pixels: 114 MiB decoded, under the reader's limit. Shrunk to 350
         // columns, each column's weights span 514,286 source pixels, 690 MiB for the row at the
-        // least, which the address space left here cannot hold.
+        // least, which the address space left here cannot hold. Not aborting is what counts: a
+        // resampler that fits there may give the logo, as long as it is right.
+        const QRgb colour = qRgb(90, 90, 200);
         QImage picture(30'000'000, 1, QImage::Format_RGB32);
         QVERIFY(!picture.isNull());
-        picture.fill(qRgb(90, 90, 200));
-        const qint64 mapped = mapped_bytes();
-        QVERIFY(mapped > 0);
+        picture.fill(colour);
         rlimit previous{};
         QCOMPARE(getrlimit(RLIMIT_AS, &previous), 0);
+#if NIVRA_ADDRESS_SANITIZER
+        // Its shadow memory takes terabytes of address space, and its operator new aborts where
+        // an allocation fails, allocator_may_return_null or not: the resampler runs unlimited.
+        nivra::test::note_weaker(metaObject()->className(),
+                                 "run without an address-space limit under AddressSanitizer");
+#else
+        const qint64 mapped = mapped_bytes();
+        QVERIFY(mapped > 0);
         const rlimit tight{rlim_t(mapped + 256 * 1024 * 1024), previous.rlim_max};
         QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
         rlimit applied{};
@@ -86,9 +92,19 @@ private Q_SLOTS:
             NIVRA_SKIP(
                 "the address-space limit is not applied here (a user-mode emulator keeps it)");
         }
+#endif
         const QImage logo = nivra::resample_lanczos(std::move(picture), QSize(350, 300));
         setrlimit(RLIMIT_AS, &previous);
-        QVERIFY(logo.isNull());
+        if (!logo.isNull()) {
+            QCOMPARE(logo.size(), QSize(350, 300));
+            for (const QPoint at : {QPoint(0, 0), QPoint(175, 150), QPoint(349, 299)}) {
+                const QRgb shown = logo.pixel(at);
+                QVERIFY2(std::abs(qRed(shown) - qRed(colour)) <= 1 &&
+                             std::abs(qGreen(shown) - qGreen(colour)) <= 1 &&
+                             std::abs(qBlue(shown) - qBlue(colour)) <= 1,
+                         qPrintable(QString::number(shown, 16)));
+            }
+        }
     }
 
     void a_large_picture_is_held_once() {

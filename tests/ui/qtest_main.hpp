@@ -15,13 +15,17 @@ namespace nivra::test {
 inline constexpr int skip_status = NIVRA_SKIP_STATUS; // no failure exits with it: they exit with 1
 inline bool skipped = false;
 
-inline void note_skip(const char* test, const char* reason) {
-    skipped = true;
+// A case that runs weaker here than it can elsewhere says so, in one line.
+inline void note_weaker(const char* test, const char* what) {
     QFile weaker(qEnvironmentVariable("NIVRA_WEAKER_CHECKS"));
     if (!weaker.fileName().isEmpty() && weaker.open(QIODevice::Append | QIODevice::Text)) {
-        weaker.write(QByteArray(test) + "::" + QTest::currentTestFunction() + ": skipped, " +
-                     reason + "\n");
+        weaker.write(QByteArray(test) + "::" + QTest::currentTestFunction() + ": " + what + "\n");
     }
+}
+
+inline void note_skip(const char* test, const char* reason) {
+    skipped = true;
+    note_weaker(test, QByteArray("skipped, ") + reason);
 }
 
 inline int exit_status(int failures) {
