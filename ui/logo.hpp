@@ -2,6 +2,8 @@
 // The logo at the top of the window.
 #pragma once
 
+#include <QApplication>
+#include <QStringList>
 #include <QtGlobal>
 
 class QLabel;
@@ -12,5 +14,19 @@ namespace nivra {
 // device pixels per pixel; or, when the picture cannot be shown, nothing, after one line
 // "Error loading image: ..." on standard output.
 QLabel* load_logo(qreal device_pixel_ratio);
+
+// Returns make()'s result, made while Qt has no folder to find plugins in. A widget that reads one
+// of Qt's own PNGs (the menu bar's overflow icon, say) would otherwise load every image plugin to
+// ask whether it would rather read PNG, which costs start-up time the window never uses; with
+// none to be found, Qt's own reader reads it. The style, which may itself come from a plugin, is
+// made before, and the folders are back once make() returns.
+template <typename Make> auto without_image_plugins(Make make) {
+    QApplication::style();
+    const QStringList folders = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    auto made = make();
+    QCoreApplication::setLibraryPaths(folders);
+    return made;
+}
 
 } // namespace nivra

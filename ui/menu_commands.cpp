@@ -2,6 +2,7 @@
 #include "ui/menu_commands.hpp"
 
 #include "ui/build_config.hpp"
+#include "ui/logo.hpp"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,25 +17,9 @@ QUrl author_page_url() {
     return QUrl(QString::fromUtf8(build_config::author_page_url));
 }
 
-namespace {
-
-// The menu bar gives its overflow button the style's standard icon, one of Qt's own PNGs, and on
-// the way every image plugin is loaded to be asked whether it would rather read PNG, which costs
-// start-up time the window never uses. With no folder to find plugins in for that moment, Qt's
-// own reader reads it. The style, which may itself come from a plugin, is made before.
-QMenuBar* new_menu_bar_without_image_plugins(QWidget* window) {
-    QApplication::style();
-    const QStringList folders = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    auto* bar = new QMenuBar(window);
-    QCoreApplication::setLibraryPaths(folders);
-    return bar;
-}
-
-} // namespace
-
 QMenuBar* build_menu_bar(QWidget* window) {
-    auto* bar = new_menu_bar_without_image_plugins(window);
+    // Its overflow button's icon is one of Qt's own PNGs.
+    auto* bar = without_image_plugins([window] { return new QMenuBar(window); });
     // A global or native menu bar drops entries that have no menu; keep the bar in the window.
     bar->setNativeMenuBar(false);
     bar->addAction(QStringLiteral("About"), window, [window] { show_about(window); });

@@ -91,7 +91,7 @@ public:
             weights[std::size_t(std::clamp(i, 0, source_ - 1) - first)] += float(w);
             total += w;
         }
-        // The kernel sampled over its whole reach, a pixel apart, sums to about its width
+        // The kernel sampled over its whole reach, a source pixel apart, sums to about its width
         // (never below 0.99 of it): the total is never near zero.
         const double share = 1.0 / total; // one division, not one for each of thousands of taps
         for (float& w : weights) {
