@@ -15,7 +15,7 @@
 # Usage: tests/reproducible.sh [--keep DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/tests/release/source_copy.sh"
+. "$root/tests/helpers/source_copy.sh"
 keep=
 case ${1:-} in
 --keep) keep=$(realpath -m "$2") ;; # the releases run in folders of their own

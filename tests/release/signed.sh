@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The release signed with throwaway keys (throwaway_keys.sh) by scripts/release in a fresh clone
-# of the current commit, tagged as the release is, held against the unsigned release of the
-# same commit that tests/reproducible.sh --keep left, and packaged from the build trees it left
-# (only CPack runs again):
+# The release signed with throwaway keys (tests/helpers/throwaway_keys.sh) by scripts/release in
+# a fresh clone of the current commit, tagged as the release is, held against the unsigned
+# release of the same commit that tests/reproducible.sh --keep left, and packaged from the build
+# trees it left (only CPack runs again):
 # - a tree with changes, an untagged HEAD and the placeholder maintainer are refused when a key
 #   is given, each in one line, and so is a folder outside git; a timestamping service that is
 #   down fails the release, and so do signatures that its own check cannot trust; none of them
@@ -31,8 +31,8 @@ root=$(cd "$here/../.." && pwd)
 unsigned=$(cd "$1/release" && pwd)
 builds=$(cd "$1/builds" && pwd)
 probe=$2
-. "$here/source_copy.sh"
-. "$here/throwaway_keys.sh"
+. "$root/tests/helpers/source_copy.sh"
+. "$root/tests/helpers/throwaway_keys.sh"
 . "$root/packaging/windows/sign-settings.sh"
 work=$(mktemp -d)
 cleanup() {

@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$1"
 probe=$2
-. "$(dirname "$0")/program.sh"
+. "$(dirname "$0")/../helpers/program_command.sh"
 program_command "$3"
 logo=$4
 work=$(mktemp -d)

@@ -8,7 +8,7 @@ set -euo pipefail
 cmake=$2
 build=$3
 probe=$4
-. "$(dirname "$0")/program.sh"
+. "$(dirname "$0")/../helpers/program_command.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 . "$1"
 probe=$2
-. "$(dirname "$0")/program.sh"
+. "$(dirname "$0")/../helpers/program_command.sh"
 program_command "$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
