@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The installed program on a Wayland compositor (WAYLAND_DISPLAY, a Weston started with its debug
-# protocol: tools/with-weston), told nothing of the platform, as a Wayland desktop starts it: its
+# The installed program on a Wayland compositor of its own (WAYLAND_DISPLAY, a Weston started with
+# its debug protocol: tools/with-weston), told nothing of the platform, as a Wayland desktop starts it: its
 # window's content is the build's size as the compositor's scene graph reports it, and the
 # program writes nothing on standard output or error, so it found its logo and the toolkit had
 # nothing to say.
@@ -32,6 +32,8 @@ for ((tries = 0; tries < 600; ++tries)); do
     sleep 0.1
 done
 [[ -n $opaque ]] || { echo "FAIL: no window titled \"$nivra_title\" appeared within 60 s"; exit 1; }
+# The compositor is this check's alone, and the window the program's only while it runs.
+kill -0 "$pid" 2>/dev/null || { cat "$work/out" "$work/err"; echo "FAIL: the program ended"; exit 1; }
 read -r x1 y1 x2 y2 <<<"${opaque//[^0-9]/ }"
 echo "the window's content: $opaque, $((x2 - x1)) x $((y2 - y1))"
 failures=0

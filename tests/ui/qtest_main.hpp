@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A window test's main, as QTEST_MAIN's, but for its exit status: a test that skipped on purpose
+// A window test's main, as QTEST_MAIN's, but for its platform and its exit status. It runs on the
+// platform that QT_QPA_PLATFORM names, or else on the one its test names in NIVRA_TEST_PLATFORM
+// (offscreen, or xcb on an X server of its own). A test that skipped on purpose
 // (NIVRA_SKIP) and failed nowhere exits with skip_status, which CTest reads as a skip
 // (SKIP_RETURN_CODE), and any failure exits with 1, whatever else skipped. Each skip is also
 // written, with its reason, to the file NIVRA_WEAKER_CHECKS names, which the test command lists
@@ -28,6 +30,13 @@ inline void note_skip(const char* test, const char* reason) {
     note_weaker(test, QByteArray("skipped, ") + reason);
 }
 
+inline void choose_platform() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("NIVRA_TEST_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", qgetenv("NIVRA_TEST_PLATFORM"));
+    }
+}
+
 inline int exit_status(int failures) {
     return failures != 0 ? 1 : skipped ? skip_status : 0;
 }
@@ -42,6 +51,7 @@ inline int exit_status(int failures) {
 
 #define NIVRA_QTEST_MAIN(TestObject)                                                               \
     int main(int argc, char* argv[]) {                                                             \
+        nivra::test::choose_platform();                                                            \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject test;                                                                           \
