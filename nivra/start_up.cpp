@@ -62,9 +62,15 @@ void pass_on(const held_message& message) {
     previous_handler(message.type, context, message.text);
 }
 
-void restore() {
+// Puts standard error back, and returns what was written on it meanwhile.
+QByteArray stop_holding_stderr() {
     const QByteArray written = held_stderr != nullptr ? held_stderr->finish() : QByteArray();
     held_stderr.reset();
+    return written;
+}
+
+void restore() {
+    const QByteArray written = stop_holding_stderr();
     std::fwrite(written.constData(), 1, static_cast<std::size_t>(written.size()), stderr);
     std::fflush(stderr);
     qInstallMessageHandler(previous_handler);
@@ -85,8 +91,7 @@ void hold(QtMsgType type, const QMessageLogContext& context, const QString& text
         return;
     }
     if (no_platform(text)) {
-        const QByteArray written = held_stderr != nullptr ? held_stderr->finish() : QByteArray();
-        std::fprintf(stderr, "%s\n", no_display_line(written).c_str());
+        std::fprintf(stderr, "%s\n", no_display_line(stop_holding_stderr()).c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }

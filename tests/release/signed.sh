@@ -67,12 +67,13 @@ failed() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]: the release, so started, fail
     shift 2
     (cd "$source" && env "$@" scripts/release --builds "$builds") >"$work/failed.out" 2>"$work/failed.err" ||
         status=$?
-    echo "$what: exit status $status: $(grep -F "$expected" "$work/failed.err" | head -n 1)"
-    [[ $(grep -F "$expected" "$work/failed.err" | head -n 1) == "$(tail -n 1 "$work/failed.err")" ]] ||
-        echo "    and last: $(tail -n 1 "$work/failed.err")"
+    local said last
+    said=$(grep -F "$expected" "$work/failed.err" | head -n 1 || true)
+    last=$(tail -n 1 "$work/failed.err")
+    echo "$what: exit status $status: $said"
+    [[ $said == "$last" ]] || echo "    and last: $last"
     ((status != 0)) || fail "$what: the release did not fail"
-    grep -qF "$expected" "$work/failed.err" ||
-        fail "$what: it does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
+    [[ -n $said ]] || fail "$what: it does not say \"$expected\": $(tail -n 5 "$work/failed.err")"
     [[ $(cd "$source" && find build-release -type f -exec sha256sum {} + | sort) == "$earlier" ]] ||
         fail "$what: build-release/ was changed"
     ! ls -d "$source"/build-release.* 2>/dev/null || fail "$what: a partial release was left"
