@@ -68,9 +68,7 @@ install(CODE "
     set(STRIP \"${CMAKE_STRIP}\")
     include(\"${CMAKE_CURRENT_LIST_DIR}/runtime.cmake\")
     include(\"${NIVRA_SBOM_PROGRAM}\")
-    set(SBOM \"\${SBOM_NAME}\")
-    set(VERSION \"${PROJECT_VERSION}\")
-    set(QT_VERSION \"${Qt6_VERSION}\")
-    set(QT_LICENCES \"${qt_licences}\")
-    include(\"${CMAKE_CURRENT_LIST_DIR}/sbom.cmake\")
+    execute_process(COMMAND \${SBOM_COMMAND} --version=${PROJECT_VERSION} windows
+        \"\${root}/\${SBOM_NAME}\" \"\${root}\" ${Qt6_VERSION} \"${qt_licences}\" \${RUNTIME_DLLS}
+        COMMAND_ERROR_IS_FATAL ANY)
 ")
