@@ -37,7 +37,7 @@ echo "$(wc -l <<<"$carried") DLLs carried"
 # The program and Qt are built with the stack protector: its check comes from libssp-0.dll, or,
 # with a mingw-w64 that carries it itself (Debian 13's), is linked into the program, whose symbols
 # only the build tree's unstripped copy still has.
-for binary in "$BUILD/nivra/nivra.exe" "$folder/Qt6Core.dll" "$folder/Qt6Gui.dll" "$folder/Qt6Widgets.dll"; do
+for binary in "$PROGRAM" "$folder/Qt6Core.dll" "$folder/Qt6Gui.dll" "$folder/Qt6Widgets.dll"; do
     grep -q '\s__stack_chk_fail$' <<<"$("$OBJDUMP" -p -t "$binary")" ||
         { echo "FAIL: ${binary##*/} is not built with the stack protector"; failures=$((failures + 1)); }
 done
