@@ -7,6 +7,7 @@
 #include "ui/logo.hpp"
 #include "ui/menu_commands.hpp"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -28,6 +29,17 @@ void fit_to_window_size(main_window& window) {
     window.frame->updateGeometry();
     window.root.centralWidget()->updateGeometry();
     window.root.layout()->invalidate();
+}
+
+// Screen readers leave unsaid what changes outside the focus, which stays on Decode: the report
+// is handed to them to say, after what they are saying already. Qt 6.8 is the first that can.
+void announce_report([[maybe_unused]] main_window& window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(window.result_text,
+                                              window.result_text->toPlainText());
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 } // namespace
@@ -78,6 +90,7 @@ void convert_telemetry(main_window& window) {
     QTextCursor end(window.result_text->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QString::fromStdString(report));
+    announce_report(window);
 }
 
 } // namespace nivra

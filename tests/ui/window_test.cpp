@@ -133,6 +133,45 @@ private Q_SLOTS:
         QCOMPARE(f.window.s2_entry->text(), s2);
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Screen readers are handed the report to say, politely, as the report area's; the focus
+    // stays on Decode. Qt 6.4 has no announcement to hand them.
+    void decode_announces_the_report_data() {
+        QTest::addColumn<QString>("s1");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("report") << "8A4C9B80" << s1_block;
+        QTest::newRow("error") << "8A4C9B8" << error_line;
+    }
+    void decode_announces_the_report() {
+        QFETCH(QString, s1);
+        QFETCH(QString, report);
+        window_fixture f;
+        QVERIFY(f.ready);
+        struct announcement {
+            QObject* source;
+            QString message;
+            QAccessible::AnnouncementPoliteness politeness;
+        };
+        static QList<announcement> announced;
+        announced.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Announcement) {
+                const auto* said = static_cast<QAccessibleAnnouncementEvent*>(event);
+                announced.append({said->object(), said->message(), said->politeness()});
+            }
+        });
+        f.window.convert_button->setFocus();
+        QTest::keyClicks(f.window.s1_entry, s1);
+        QTest::keyClick(f.window.convert_button, Qt::Key_Space);
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced[0].source, f.window.result_text);
+        QCOMPARE(announced[0].message, report);
+        QCOMPARE(announced[0].politeness, QAccessible::AnnouncementPoliteness::Polite);
+        QCOMPARE(QApplication::focusWidget(), f.window.convert_button);
+    }
+#endif
+
     void decode_replaces_what_the_area_held() {
         window_fixture f;
         QVERIFY(f.ready);
