@@ -52,8 +52,8 @@ AddModule "written" "sd_generic" "written.conf"
 DefaultModule written
 AudioOutputMethod "libao"
 EOF
-# speech-dispatcher opens the sound output as it starts, and gives up where there is none: libao's
-# null driver is one that is always there.
+# speech-dispatcher drops an output module that opens no sound output, even this one, which needs
+# none (tried: pulse, then nothing). libao's null driver always opens.
 printf 'default_driver=null\n' >"$HOME/.libao"
 # One line for each text, as the module is handed it in DATA.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/written.conf" <<EOF
@@ -66,14 +66,16 @@ fail() {
     echo "FAIL: $1"
     echo "What the speech server was given, in order:"
     sed 's/^/  | /' "$spoken"
-    echo "speech-dispatcher's output:"
-    tail -n 20 "$work/speech-dispatcher.log"
+    echo "speech-dispatcher's log:"
+    tail -q -n 10 "$work/speech-dispatcher.log" "$XDG_RUNTIME_DIR"/speech-dispatcher/log/*.log \
+        2>/dev/null
     exit 1
 }
 heard=0 # the lines of $spoken already matched or passed over
 hear() { # PATTERN WHAT: waits until a line after those heard matches PATTERN (grep -E)
     local tries line
     for ((tries = 0; tries < 600; ++tries)); do
+        kill -0 "$orca" 2>/dev/null || fail "Orca stopped, saying: $(tail -n 2 "$work/orca.out")"
         line=$(tail -n "+$((heard + 1))" "$spoken" | grep -m 1 -n -E -- "$1" || true)
         if [[ -n $line ]]; then
             heard=$((heard + ${line%%:*}))
@@ -100,6 +102,7 @@ speech-dispatcher --run-single --timeout 0 >"$work/speech-dispatcher.log" 2>&1 &
 pids+=($!)
 orca --user-prefs "$work/orca" --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
 pids+=($!)
+orca=$!
 hear '^Screen reader on' "that it is on"
 
 "$program" >"$work/program.out" 2>&1 &
@@ -118,7 +121,7 @@ press Tab '^Decode (push )?button' "the Decode button"
 
 xdotool key space
 if [[ $(printf '%s\n' 6.8.0 "$nivra_qt_version" | sort -V | head -n 1) == 6.8.0 ]]; then
-    hear '^--- Decoding S1 ---' "the report, announced after Decode"
+    hear '^--- Decoding S1 ---' "the report's first line, announced after Decode,"
 else
     echo "Qt $nivra_qt_version announces nothing: Decode's result is read from the report"
     [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "Decode's announcement not checked: Qt" \
