@@ -15,6 +15,13 @@ set -euo pipefail
 root=$(dirname "$(realpath "$0")")/../..
 if [[ -z ${NIVRA_SCREEN_READER_BUS:-} ]]; then
     "$root/scripts/deps" screen-reader
+    # The user's own Orca, if it runs, stays: this check is left out, and says so at the end.
+    if others=$(pgrep -u "$(id -u)" -x orca); then
+        why="Orca already runs for this user (process ${others//$'\n'/, }), and a second will not start"
+        echo "Left out: $why"
+        [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "left out: $why" >>"$NIVRA_WEAKER_CHECKS"
+        exit 0
+    fi
     # The notes of the bus daemon and of the accessibility registry on starting are left out.
     NIVRA_SCREEN_READER_BUS=own exec dbus-run-session -- "$0" "$@" \
         2> >(grep --line-buffered -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon' >&2)
