@@ -91,7 +91,7 @@ hear() { # PATTERN WHAT: waits until a line after those heard matches PATTERN (g
         fi
         sleep 0.05
     done
-    fail "Orca did not say $2 within 30 s"
+    fail "within 30 s, Orca did not say $2"
 }
 press() { # KEY PATTERN WHAT
     xdotool key "$1"
@@ -128,7 +128,7 @@ press Tab '^Decode (push )?button' "the Decode button"
 
 xdotool key space
 if [[ $(printf '%s\n' 6.8.0 "$nivra_qt_version" | sort -V | head -n 1) == 6.8.0 ]]; then
-    hear '^--- Decoding S1 ---' "the report's first line, announced after Decode,"
+    hear '^--- Decoding S1 ---' "the report's first line, announced after Decode"
 else
     echo "Qt $nivra_qt_version announces nothing: Decode's result is read from the report"
     [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "Decode's announcement not checked: Qt" \

@@ -161,6 +161,7 @@ private Q_SLOTS:
             }
         });
         f.window.convert_button->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return f.window.convert_button->hasFocus(); }));
         QTest::keyClicks(f.window.s1_entry, s1);
         QTest::keyClick(f.window.convert_button, Qt::Key_Space);
         QAccessible::installUpdateHandler(nullptr);
