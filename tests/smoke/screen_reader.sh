@@ -22,9 +22,9 @@ if [[ -z ${NIVRA_SCREEN_READER_BUS:-} ]]; then
         [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "left out: $why" >>"$NIVRA_WEAKER_CHECKS"
         exit 0
     fi
-    # The notes of the bus daemon and of the accessibility registry on starting are left out.
+    # The bus daemon's notes on the services it starts are left out.
     NIVRA_SCREEN_READER_BUS=own exec dbus-run-session -- "$0" "$@" \
-        2> >(grep --line-buffered -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon' >&2)
+        2> >(grep --line-buffered -v '^dbus-daemon\[' >&2)
 fi
 . "$1"
 program=$(realpath "$2")
@@ -80,13 +80,13 @@ fail() {
 }
 heard=0 # the lines of $spoken already matched or passed over
 hear() { # PATTERN WHAT: waits until a line after those heard matches PATTERN (grep -E)
-    local tries line
-    for ((tries = 0; tries < 600; ++tries)); do
+    local line deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
         kill -0 "$orca" 2>/dev/null || fail "Orca stopped, saying: $(tail -n 2 "$work/orca.out")"
         line=$(tail -n "+$((heard + 1))" "$spoken" | grep -m 1 -n -E -- "$1" || true)
         if [[ -n $line ]]; then
             heard=$((heard + ${line%%:*}))
-            echo "heard ${2}: ${line#*:}"
+            echo "heard ${2}, at ${SECONDS} s: ${line#*:}"
             return
         fi
         sleep 0.05
