@@ -46,6 +46,9 @@ trap stop EXIT
 xvfb_pid=
 start_xvfb "$nivra_xvfb_screen"
 pids+=("$xvfb_pid")
+# Run from a Wayland desktop, the program and Orca would otherwise open their windows there.
+unset WAYLAND_DISPLAY WAYLAND_SOCKET
+export QT_QPA_PLATFORM=xcb GDK_BACKEND=x11
 
 # A home of its own: Orca's settings, the speech server's and their sockets stay in it.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
