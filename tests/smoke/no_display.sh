@@ -33,10 +33,14 @@ new_cookie() { od -An -N16 -tx1 /dev/urandom | tr -d ' \n'; }
 mkdir -m 700 "$work/empty" "$work/runtime"
 
 # An X server on a number of its own, on its local socket and on TCP, wanting a cookie. Another
-# test's server may take the number first: then the next one is tried.
+# test's server may take the number first: then the next one is tried. A server in another root
+# of the same machine shows only by its abstract socket, which /proc/net/unix lists.
+taken() { # NUMBER: some X server has it, or is starting on it
+    [[ -e /tmp/.X11-unix/X$1 || -e /tmp/.X$1-lock ]] || grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix
+}
 cookie=$(new_cookie)
 for ((number = 90; ; number++)); do
-    [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]] || continue
+    ! taken "$number" || continue
     : >"$work/server" && : >"$work/client" && : >"$work/wrong" # else xauth says it makes them
     xauth -q -f "$work/server" add ":$number" . "$cookie"
     xauth -q -f "$work/client" add ":$number" . "$cookie"
@@ -48,7 +52,7 @@ for ((number = 90; ; number++)); do
     ((number < 200)) || { cat "$work/xvfb.log"; echo "FAIL: no X server would start"; exit 1; }
 done
 free=$((number + 1)) # no server answers there: the numbers above are tried by no one but us
-while [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]]; do free=$((free + 1)); done
+while taken "$free"; do free=$((free + 1)); done
 
 refused() { # NAME ENVIRONMENT...: one line on standard error, and status 1
     local name=$1
