@@ -32,15 +32,14 @@ bool no_platform(const QString& text) {
     return text.contains(QLatin1String("no Qt platform plugin could be initialized"));
 }
 
-std::string variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+std::string text_of(const char* text) {
+    return text != nullptr ? text : "";
 }
 
 std::string no_display_line(const QByteArray& written) {
     std::string named;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (const std::string value = variable(name); !value.empty()) {
+        if (const std::string value = text_of(std::getenv(name)); !value.empty()) {
             named += (named.empty() ? "" : " or ") + std::string(name) + "=\"" + value + "\"";
         }
     }
@@ -78,10 +77,6 @@ void restore() {
         pass_on(message);
     }
     held.clear();
-}
-
-std::string text_of(const char* text) {
-    return text != nullptr ? text : "";
 }
 
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {

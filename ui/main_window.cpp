@@ -33,10 +33,9 @@ void fit_to_window_size(main_window& window) {
 
 // Screen readers leave unsaid what changes outside the focus, which stays on Decode: the report
 // is handed to them to say, after what they are saying already. Qt 6.8 is the first that can.
-void announce_report([[maybe_unused]] main_window& window) {
+void announce_report([[maybe_unused]] main_window& window, [[maybe_unused]] const QString& report) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(window.result_text,
-                                              window.result_text->toPlainText());
+    QAccessibleAnnouncementEvent announcement(window.result_text, report);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&announcement);
 #endif
@@ -89,8 +88,9 @@ void convert_telemetry(main_window& window) {
     const std::string report = build_report(s1.toStdString(), s2.toStdString());
     QTextCursor end(window.result_text->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromStdString(report));
-    announce_report(window);
+    const QString text = QString::fromStdString(report);
+    end.insertText(text);
+    announce_report(window, text);
 }
 
 } // namespace nivra

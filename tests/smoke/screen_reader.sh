@@ -19,7 +19,7 @@ if [[ -z ${NIVRA_SCREEN_READER_BUS:-} ]]; then
     if others=$(pgrep -u "$(id -u)" -x orca); then
         why="Orca already runs for this user (process ${others//$'\n'/, }), and a second will not start"
         echo "Left out: $why"
-        [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "left out: $why" >>"$NIVRA_WEAKER_CHECKS"
+        echo "left out: $why" >>"${NIVRA_WEAKER_CHECKS:-/dev/null}"
         exit 0
     fi
     # The bus daemon's notes on the services it starts are left out.
@@ -134,8 +134,8 @@ if [[ $(printf '%s\n' 6.8.0 "$nivra_qt_version" | sort -V | head -n 1) == 6.8.0 
     hear '^--- Decoding S1 ---' "the report's first line, announced after Decode"
 else
     echo "Qt $nivra_qt_version announces nothing: Decode's result is read from the report"
-    [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] || echo "Decode's announcement not checked: Qt" \
-        "$nivra_qt_version, as Debian 12 has it, has none" >>"$NIVRA_WEAKER_CHECKS"
+    echo "Decode's announcement not checked: Qt $nivra_qt_version, as Debian 12 has it, has" \
+        "none" >>"${NIVRA_WEAKER_CHECKS:-/dev/null}"
 fi
 # Orca works through the report's changes, which Qt sent while Decode wrote it, in the order they
 # came; a Tab at once would find the caret's last move still queued, and the report taken as the
