@@ -13,9 +13,8 @@ int main(int argc, char* argv[]) {
     // its own options (-qwindowtitle, -stylesheet, -qwindowgeometry, ...) would change the window.
     // Its environment variables, such as the platform to run on, still apply.
     int toolkit_argc = argc > 0 ? 1 : 0;
-    nivra::hold_start_up_messages();
+    nivra::watch_start_up();
     QApplication app(toolkit_argc, argv);
-    nivra::release_start_up_messages();
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(nivra::build_config::application_id));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(nivra::build_config::version));

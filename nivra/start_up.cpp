@@ -1,33 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nivra/start_up.hpp"
 
-#include "ui/stream_capture.hpp"
-
 #include <QByteArray>
-#include <QList>
+#include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
 namespace nivra {
 namespace {
 
-struct held_message {
-    QtMsgType type;
-    std::string file, function, category;
-    int line;
-    QString text;
+// Qt logs on whichever thread it is on (xcb's event thread runs before QApplication is made), so
+// what the handler keeps is atomic, or written and read under `platform_busy`.
+std::atomic<QtMessageHandler> previous_handler{nullptr};
+// Qt said that a display it tried did not answer, or refused it.
+std::atomic<bool> display_failed{false};
+// The platform Qt last said it could not start.
+std::atomic_flag platform_busy;
+std::array<char, 64> platform_name{};
+
+class platform_lock {
+public:
+    platform_lock() {
+        while (platform_busy.test_and_set(std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+    ~platform_lock() { platform_busy.clear(std::memory_order_release); }
+    platform_lock(const platform_lock&) = delete;
+    platform_lock& operator=(const platform_lock&) = delete;
 };
 
-QtMessageHandler previous_handler = nullptr;
-std::vector<held_message> held;
-std::unique_ptr<stream_capture> held_stderr;
+void set_platform(const QString& name) {
+    const QByteArray text = name.toUtf8().left(static_cast<qsizetype>(platform_name.size()) - 1);
+    const platform_lock lock;
+    platform_name.fill('\0');
+    std::copy(text.begin(), text.end(), platform_name.begin());
+}
 
-// What Qt's platform code says, in Qt 6.4 and 6.8 alike, when no platform plugin would start.
+std::string platform() {
+    const platform_lock lock;
+    return platform_name.data();
+}
+
+// What Qt 6.4 and 6.8 write on these events: xcb's warning, Wayland's, Qt's on each platform
+// plugin it could not start (whose name it quotes), and its fatal message once none started.
+bool says_display_failed(const QString& category, const QString& text) {
+    return (category == QLatin1String("qt.qpa.xcb") &&
+            text.startsWith(QLatin1String("could not connect to display"))) ||
+           text.startsWith(QLatin1String("Failed to create wl_display"));
+}
+
+QString platform_not_started(const QString& category, const QString& text) {
+    const QLatin1String quoted("the Qt platform plugin \"");
+    const qsizetype start = text.indexOf(quoted);
+    if (category != QLatin1String("qt.qpa.plugin") || start < 0) {
+        return {};
+    }
+    const qsizetype from = start + quoted.size();
+    return text.mid(from, text.indexOf(QLatin1Char('"'), from) - from);
+}
+
 bool no_platform(const QString& text) {
     return text.contains(QLatin1String("no Qt platform plugin could be initialized"));
 }
@@ -36,76 +75,57 @@ std::string text_of(const char* text) {
     return text != nullptr ? text : "";
 }
 
-std::string no_display_line(const QByteArray& written) {
+std::string no_display_line() {
     std::string named;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         if (const std::string value = text_of(std::getenv(name)); !value.empty()) {
             named += (named.empty() ? "" : " or ") + std::string(name) + "=\"" + value + "\"";
         }
     }
-    std::string line = "nivra: no display to open the window on: ";
-    line += named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                          : "none could be opened at " + named;
-    // A server that answers but refuses the client says why (Xlib writes it on descriptor 2).
-    const QByteArray reason = written.trimmed().split('\n').value(0).trimmed().left(200);
-    if (!reason.isEmpty()) {
-        line += " (\"" + reason.toStdString() + "\")";
+    return "nivra: no display to open the window on: " +
+           (named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                          : "none could be opened at " + named + " (Qt's reason is above)") +
+           "; start it in a desktop session, or set DISPLAY to a running X server or "
+           "WAYLAND_DISPLAY to a running Wayland compositor";
+}
+
+// The list of plugins that Qt's fatal message ends with is kept: it is what to choose from.
+std::string platform_line(const QString& fatal) {
+    const std::string name = platform();
+    std::string line =
+        "nivra: Qt could not start " +
+        (name.empty() ? std::string("a platform plugin") : "the platform plugin \"" + name + "\"") +
+        " to open the window on (Qt's reason is above, and QT_DEBUG_PLUGINS=1 "
+        "tells more)";
+    const QLatin1String available("Available platform plugins are:");
+    if (const qsizetype at = fatal.indexOf(available); at >= 0) {
+        line += "; the platform plugins Qt has are:" +
+                fatal.mid(at + available.size()).simplified().prepend(u' ').toStdString();
     }
-    return line + "; start it in a desktop session, or set DISPLAY to a running X server or "
-                  "WAYLAND_DISPLAY to a running Wayland compositor";
+    return line;
 }
 
-void pass_on(const held_message& message) {
-    const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
-                                     message.category.c_str());
-    previous_handler(message.type, context, message.text);
-}
-
-// Puts standard error back, and returns what was written on it meanwhile.
-QByteArray stop_holding_stderr() {
-    const QByteArray written = held_stderr != nullptr ? held_stderr->finish() : QByteArray();
-    held_stderr.reset();
-    return written;
-}
-
-void restore() {
-    const QByteArray written = stop_holding_stderr();
-    std::fwrite(written.constData(), 1, static_cast<std::size_t>(written.size()), stderr);
-    std::fflush(stderr);
-    qInstallMessageHandler(previous_handler);
-    for (const held_message& message : held) {
-        pass_on(message);
+void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const QString category = QString::fromUtf8(text_of(context.category));
+    if (says_display_failed(category, text)) {
+        display_failed.store(true);
+    } else if (const QString name = platform_not_started(category, text); !name.isEmpty()) {
+        set_platform(name);
     }
-    held.clear();
-}
-
-void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type != QtFatalMsg) {
-        held.push_back({type, text_of(context.file), text_of(context.function),
-                        text_of(context.category), context.line, text});
-        return;
-    }
-    if (no_platform(text)) {
-        std::fprintf(stderr, "%s\n", no_display_line(stop_holding_stderr()).c_str());
+    if (type == QtFatalMsg && no_platform(text)) {
+        const std::string line = display_failed.load() ? no_display_line() : platform_line(text);
+        std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    // Any other fatal message ends the program as Qt would end it, after what came before it.
-    restore();
-    previous_handler(type, context, text);
+    // Qt's handler writes it now; a fatal one, Qt then ends the program as it documents.
+    previous_handler.load()(type, context, text);
 }
 
 } // namespace
 
-void hold_start_up_messages() {
-#ifndef _WIN32 // where no library writes on a descriptor that a windowed program lacks
-    held_stderr = std::make_unique<stream_capture>(stderr);
-#endif
-    previous_handler = qInstallMessageHandler(hold);
-}
-
-void release_start_up_messages() {
-    restore();
+void watch_start_up() {
+    previous_handler.store(qInstallMessageHandler(watch));
 }
 
 } // namespace nivra
