@@ -38,6 +38,8 @@ run() { # ENVIRONMENT...: the program, from an empty folder, told none of Qt's s
         -u QT_PLUGIN_PATH -u QT_DEBUG_PLUGINS -u QT_LOGGING_RULES -u QT_FATAL_WARNINGS \
         -u QT_MESSAGE_PATTERN XDG_RUNTIME_DIR="$work/runtime" "$@" timeout 60 "${watch[@]}" "${program[@]}") \
         >"$work/out" 2>"$work/err" </dev/null || status=$?
+    # qemu's user-mode emulator reports a program's abort itself, after all the program wrote.
+    [[ -z ${NIVRA_LAUNCHER:-} ]] || sed -i '/^qemu: uncaught target signal /d' "$work/err"
 }
 new_cookie() { od -An -N16 -tx1 /dev/urandom | tr -d ' \n'; }
 mkdir -m 700 "$work/empty" "$work/runtime"
