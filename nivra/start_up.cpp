@@ -1,52 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nivra/start_up.hpp"
 
-#include <QByteArray>
 #include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
-#include <thread>
 
 namespace nivra {
 namespace {
 
 // Qt logs on whichever thread it is on (xcb's event thread runs before QApplication is made), so
-// what the handler keeps is atomic, or written and read under `platform_busy`.
+// what the handler keeps is atomic, or reached under `platform_mutex`.
 std::atomic<QtMessageHandler> previous_handler{nullptr};
 // Qt said that a display it tried did not answer, or refused it.
 std::atomic<bool> display_failed{false};
 // The platform Qt last said it could not start.
-std::atomic_flag platform_busy;
-std::array<char, 64> platform_name{};
-
-class platform_lock {
-public:
-    platform_lock() {
-        while (platform_busy.test_and_set(std::memory_order_acquire)) {
-            std::this_thread::yield();
-        }
-    }
-    ~platform_lock() { platform_busy.clear(std::memory_order_release); }
-    platform_lock(const platform_lock&) = delete;
-    platform_lock& operator=(const platform_lock&) = delete;
-};
+std::mutex platform_mutex;
+std::string platform_name;
 
 void set_platform(const QString& name) {
-    const QByteArray text = name.toUtf8().left(static_cast<qsizetype>(platform_name.size()) - 1);
-    const platform_lock lock;
-    platform_name.fill('\0');
-    std::copy(text.begin(), text.end(), platform_name.begin());
+    const std::lock_guard lock(platform_mutex);
+    platform_name = name.toStdString();
 }
 
 std::string platform() {
-    const platform_lock lock;
-    return platform_name.data();
+    const std::lock_guard lock(platform_mutex);
+    return platform_name;
 }
 
 // What Qt 6.4 and 6.8 write on these events: xcb's warning, Wayland's, Qt's on each platform
