@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program started as careless shells and file systems start it: with standard output or
-# error closed, with standard output a pipe whose reader has gone, with oi.png a named pipe, and
-# from a folder whose name is not valid UTF-8, with and without a logo in it. Each time its window
-# appears and a close request ends it with status 0 (a crash would show as another status); where
-# standard output works it holds exactly the one line it should. A stream it was started without
-# is the null device while its window is up: left closed, its number would go to the next file the
-# program opened, which would then receive what is written to the stream. Runs on the X server of
-# DISPLAY.
+# The real program started as careless shells and file systems start it: with standard output,
+# error or all three streams closed, with standard output a pipe whose reader has gone, with
+# oi.png a named pipe, and from a folder whose name is not valid UTF-8, with and without a logo in
+# it. Each time its window appears and a close request ends it with status 0 (a crash would show
+# as another status); where standard output works it holds exactly the one line it should. A
+# stream it was started without is the null device while its window is up: left closed, its
+# number would go to the next file the program opened, which would then receive what is written
+# to the stream. Runs on the X server of DISPLAY.
 set -euo pipefail
 . "$1"
 probe=$2
