@@ -4,11 +4,14 @@
 // program to exit. It returns as soon as the outcome is known: the program exiting before its
 // window appears ends the wait at once.
 //
-// window_probe [--memory-after MS] TITLE PROGRAM [ARGS...]
+// window_probe [--memory-after MS] [--descriptors] TITLE PROGRAM [ARGS...]
 //   --memory-after MS: read the program's resident memory, and its peak, MS milliseconds after
 //   the window maps
 //   (for the benchmarks; the tests wait for nothing).
+//   --descriptors: read what the program's descriptors 0, 1 and 2 name once the window maps,
+//   from /proc (for the tests of starts with closed standard streams).
 // Prints one line: mapped_ms=... width=... height=... rss_kib=... peak_kib=... exit=...
+// and with --descriptors, after it: fd0=... fd1=... fd2=... ("closed" for one that is not open).
 // The size is the window's last one before it went away, so a window that grows once its layout
 // has settled shows its grown size. Exits 0 when the window appeared and the program exited with
 // status 0 once asked to close.
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -58,6 +62,19 @@ std::string property_text(xcb_connection_t* x, xcb_window_t window, xcb_atom_t p
     }
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                        static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
+}
+
+// What descriptors 0, 1 and 2 of the process name, as " fd0=TARGET fd1=TARGET fd2=TARGET".
+std::string standard_descriptors(pid_t pid) {
+    std::string text;
+    for (int fd = 0; fd <= 2; ++fd) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+        text +=
+            " fd" + std::to_string(fd) + "=" + (error ? std::string("closed") : target.string());
+    }
+    return text;
 }
 
 // A memory figure of the process from /proc: FIELD is "VmRSS:" (resident now) or "VmHWM:" (the
@@ -205,13 +222,20 @@ void close_and_follow(xcb_connection_t* x, xcb_window_t window, pid_t pid, probe
 
 int main(int argc, char* argv[]) {
     int memory_after_ms = -1;
+    bool descriptors = false;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--memory-after") == 0) {
-        memory_after_ms = std::atoi(argv[2]);
-        first = 3;
+    if (argc > first + 1 && std::strcmp(argv[first], "--memory-after") == 0) {
+        memory_after_ms = std::atoi(argv[first + 1]);
+        first += 2;
+    }
+    if (argc > first && std::strcmp(argv[first], "--descriptors") == 0) {
+        descriptors = true;
+        ++first;
     }
     if (argc - first < 2) {
-        std::fprintf(stderr, "usage: %s [--memory-after MS] TITLE PROGRAM [ARGS...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--memory-after MS] [--descriptors] TITLE PROGRAM [ARGS...]\n",
+                     argv[0]);
         return 2;
     }
     const std::string title = argv[first];
@@ -250,6 +274,7 @@ int main(int argc, char* argv[]) {
         result.width = geometry->width;
         result.height = geometry->height;
     }
+    const std::string descriptor_text = descriptors ? standard_descriptors(pid) : "";
     if (memory_after_ms >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(memory_after_ms));
         result.rss_kib = memory_kib(pid, "VmRSS:");
@@ -260,9 +285,9 @@ int main(int argc, char* argv[]) {
         kill(pid, SIGKILL);
         wait_for_exit(pid, 5);
     }
-    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld peak_kib=%ld exit=%d\n",
+    std::printf("mapped_ms=%.1f width=%d height=%d rss_kib=%ld peak_kib=%ld exit=%d%s\n",
                 result.mapped_ms, result.width, result.height, result.rss_kib, result.peak_kib,
-                result.exit_status.value_or(-1));
+                result.exit_status.value_or(-1), descriptor_text.c_str());
     xcb_disconnect(x);
     return result.exit_status == 0 ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 # program is driven by keyboard alone, on an X server of its own, and each step waits until the
 # speech server has been given what Orca must say: the window's title, the two captions, a typed
 # digit, the Decode button, the report's name, its first line after Ctrl+Home and the next after
-# Down. Where Qt can announce (6.8 and later), Decode must also speak the report's first line
+# Down, then what Tab and Shift+Tab move to out of the report. Where Qt can announce (6.8 and later), Decode must also speak the report's first line
 # while the focus stays on the button. The speech server is speech-dispatcher, whose output
 # module here writes each text it is given to a file instead of to a voice: what is checked is
 # what a listener would have heard. Each step fails after 30 s without the words it waits for.
@@ -150,5 +150,10 @@ xdotool keydown ctrl key Home
 hear '^--- Decoding S1 ---$' "the report's first line after Ctrl+Home"
 xdotool keyup ctrl
 press Down '^RSSI: -70\.96 dBm$' "the second line after Down"
+# Tab leaves the report, and Shift+Tab, back in it, leaves it the other way: a keyboard user is
+# not held there, and neither key is typed into it.
+press Tab '^S1 \(HEX\): text' "the first caption, after Tab out of the report"
+press shift+Tab '^Decoded telemetry text' "the report's name, after Shift+Tab back"
+press shift+Tab '^Decode (push )?button' "the Decode button, after Shift+Tab out of the report"
 kill -0 "$nivra" 2>/dev/null || fail "the program is no longer running"
 echo "Orca read the window and the report"

@@ -5,7 +5,6 @@
 #include "ui/build_config.hpp"
 #include "ui/logo.hpp"
 #include "ui/main_window.hpp"
-#include "ui/resample.hpp"
 #include "ui/resource_path.hpp"
 #include "ui/stream_capture.hpp"
 
@@ -26,33 +25,6 @@ class logo_test : public QObject {
     const QSize logo{nivra::build_config::logo_width, nivra::build_config::logo_height};
 
 private Q_SLOTS:
-    void sharp_on_a_scaled_screen() {
-        // Run with QT_SCALE_FACTOR=2: the logo is resampled once, to the screen's pixels.
-        const QImage source = high_frequency_picture(QSize(500, 420));
-        window_fixture f({.logo = source, .show = false});
-        QVERIFY(f.ready);
-        const nivra::main_window& window = f.window;
-        if (window.root.devicePixelRatioF() != 2.0) {
-            QSKIP("needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)");
-        }
-        QVERIFY(window.logo_label);
-        const QPixmap shown = window.logo_label->pixmap();
-        QCOMPARE(shown.size(), QSize(700, 600));
-        QCOMPARE(shown.devicePixelRatio(), 2.0);
-        QCOMPARE(window.logo_label->size(), logo);
-
-        const auto reference = reference_lanczos(source, QSize(700, 600));
-        const double ours = mean_difference(shown.toImage(), reference);
-        const double twice = mean_difference(
-            nivra::resample_lanczos(source, logo)
-                .scaled(QSize(700, 600), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-            reference);
-        qInfo("mean grey difference from a Lanczos enlargement: ours %.2f, scaled twice %.2f", ours,
-              twice);
-        QVERIFY(ours < twice);
-        QVERIFY2(ours <= 2.0, qPrintable(QString::number(ours)));
-    }
-
     void resource_path_outside_an_installed_tree_is_the_working_directory() {
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());

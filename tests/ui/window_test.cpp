@@ -100,6 +100,16 @@ class window_test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void runs_on_the_platform_the_run_names() {
+        // A run that lost the platform it names would test on another, offscreen as a rule, and
+        // pass there. The Wayland run also says, in a test of its own, which platform that is
+        // (NIVRA_EXPECTED_PLATFORM), as the name it gives every test can itself go missing.
+        const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
+        QVERIFY(!named.isEmpty());
+        QCOMPARE(QGuiApplication::platformName(),
+                 qEnvironmentVariable("NIVRA_EXPECTED_PLATFORM", named));
+    }
+
     void decode_shows_the_report_data() {
         QTest::addColumn<QString>("s1");
         QTest::addColumn<QString>("s2");
@@ -423,12 +433,22 @@ private Q_SLOTS:
 
         w.s1_entry->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return w.s1_entry->hasFocus(); }));
-        QList<QWidget*> order;
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            order << QApplication::focusWidget();
-        }
-        QCOMPARE(order, (QList<QWidget*>{w.s2_entry, w.convert_button, w.result_text}));
+        // Tab goes round and Shift+Tab back, through the report and out of it again: a keyboard
+        // user is never held in it, and neither key types into it.
+        const auto moves = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QList<QWidget*> order;
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                order << QApplication::focusWidget();
+            }
+            return order;
+        };
+        QCOMPARE(moves(Qt::Key_Tab, Qt::NoModifier),
+                 (QList<QWidget*>{w.s2_entry, w.convert_button, w.result_text, w.s1_entry}));
+        // Shift+Tab reaches a widget as Backtab, with Shift still held.
+        QCOMPARE(moves(Qt::Key_Backtab, Qt::ShiftModifier),
+                 (QList<QWidget*>{w.result_text, w.convert_button, w.s2_entry, w.s1_entry}));
+        QVERIFY(!w.result_text->toPlainText().contains(u'\t'));
 
         // Decoding leaves the focus where it was, by mouse or by keyboard.
         w.s2_entry->setFocus();
