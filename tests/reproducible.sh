@@ -119,13 +119,14 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
     grep -qxF "Upstream-Contact: $release_maintainer" || fail "the copyright file does not name the maintainer"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
     grep -qF " -- $release_maintainer  " || fail "the changelog is not signed off by the maintainer"
+email=${release_maintainer##*<}
 for sbom in "$first"/*.cdx.json; do
-    python3 - "$sbom" "$release_maintainer" <<'PYTHON' || fail "$(basename "$sbom") does not name the maintainer as supplier and author"
+    python3 - "$sbom" "$release_maintainer_name" "${email%>}" <<'PYTHON' || fail "$(basename "$sbom") does not name the maintainer as supplier and author"
 import json, sys
 metadata = json.load(open(sys.argv[1], encoding="utf-8"))["metadata"]
-name, email = sys.argv[2].rstrip(">").split(" <")
-contact = {"name": name, "email": email}
-sys.exit(metadata["authors"] != [contact] or metadata["supplier"] != {"name": name, "contact": [contact]})
+contact = {"name": sys.argv[2], "email": sys.argv[3]}
+if metadata["authors"] != [contact] or metadata["supplier"] != {"name": sys.argv[2], "contact": [contact]}:
+    sys.exit(f"author {metadata['authors']}, supplier {metadata['supplier']}, not {contact}")
 PYTHON
 done
 
