@@ -17,6 +17,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/helpers/source_copy.sh"
+"$root/scripts/deps" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -4,8 +4,8 @@
 # a fresh clone of the current commit, tagged as the release is, held against the unsigned
 # release of the same commit that tests/reproducible.sh --keep left, and packaged from the build
 # trees it left (only CPack runs again):
-# - a tree with changes is refused, each in one line, and so is a folder outside git; with
-#   either key alone or both, an untagged HEAD, a tag of another version, a lightweight tag, an
+# - a tree with changes is refused in one line, and so is a folder outside git, and with either
+#   key alone or both, so are an untagged HEAD, a tag of another version, a lightweight tag, an
 #   unsigned annotated tag (with the OpenPGP key), a tag signed by a key the GnuPG home does not
 #   hold and the placeholder maintainer; a timestamping service that is down fails the release,
 #   which names the signing's failure, and so do signatures, and timestamps, that its own check
