@@ -39,13 +39,23 @@ sign_settings_check() {
     return 1
 }
 
-# sign_verify FILE: osslsigncode says that both the file's signature and its timestamp verify,
-# against NIVRA_SIGN_CA and NIVRA_SIGN_TSA_CA (the trust anchors, PEM; by default the system's).
-# It exits 0 even when the timestamp does not verify: both of its lines are read.
+# sign_verify FILE: osslsigncode says that the file's signature verifies against NIVRA_SIGN_CA,
+# and its timestamp against NIVRA_SIGN_TSA_CA (the trust anchors, PEM; by default the system's),
+# each on a line of its own; it exits 0 even when the timestamp does not verify. When either
+# fails, sign_failure says which.
 sign_verify() {
     local out status=0 system=/etc/ssl/certs/ca-certificates.crt
     out=$(osslsigncode verify -CAfile "${NIVRA_SIGN_CA:-$system}" \
         -TSA-CAfile "${NIVRA_SIGN_TSA_CA:-$system}" -in "$1" 2>&1) || status=$?
-    ((status == 0)) && grep -qx 'Signature verification: ok' <<<"$out" &&
-        grep -qx 'Timestamp Server Signature verification: ok' <<<"$out" && ! grep -q MISMATCH <<<"$out"
+    sign_failure=
+    if grep -q MISMATCH <<<"$out"; then
+        sign_failure="its bytes are not those that were signed (osslsigncode: MISMATCH)"
+    elif ! grep -qx 'Signature verification: ok' <<<"$out"; then
+        sign_failure="its signature does not verify against ${NIVRA_SIGN_CA:-$system}"
+    elif ! grep -qx 'Timestamp Server Signature verification: ok' <<<"$out"; then
+        sign_failure="its timestamp does not verify against ${NIVRA_SIGN_TSA_CA:-$system}"
+    elif ((status != 0)); then
+        sign_failure="osslsigncode verify fails: $(tail -n 1 <<<"$out")"
+    fi
+    [[ -z $sign_failure ]]
 }

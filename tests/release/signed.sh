@@ -4,12 +4,16 @@
 # a fresh clone of the current commit, tagged as the release is, held against the unsigned
 # release of the same commit that tests/reproducible.sh --keep left, and packaged from the build
 # trees it left (only CPack runs again):
-# - a tree with changes, an untagged HEAD and the placeholder maintainer are refused when a key
-#   is given, each in one line, and so is a folder outside git; a timestamping service that is
-#   down fails the release, and so do signatures that its own check cannot trust; none of them
-#   touches the build-release/ that was there;
-# - SHA256SUMS.asc verifies with gpgv against the exported public key, and sha256sum -c with it;
-#   a changed package fails the one, changed checksums the other;
+# - a tree with changes is refused in one line, and so is a folder outside git, and with either
+#   key alone or both, so are an untagged HEAD, a tag of another version, a lightweight tag, an
+#   unsigned annotated tag (with the OpenPGP key), a tag signed by a key the GnuPG home does not
+#   hold and the placeholder maintainer; a timestamping service that is down fails the release,
+#   which names the signing's failure, and so do signatures, and timestamps, that its own check
+#   cannot trust, each named as such; none of them touches the build-release/ that was there;
+# - the release is cut from a signed tag; SHA256SUMS.asc verifies with gpgv against the exported
+#   public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
+#   listed there, verifies; a changed package fails the one, changed checksums or a changed
+#   tarball the others;
 # - each bill of materials is valid, the Windows one naming every DLL of the ZIP;
 # - the Linux packages, the source tarball and the bills are the same bytes as the unsigned
 #   ones, and the ones in the build trees of the unpacked tarball, which has no .git;
@@ -37,6 +41,7 @@ probe=$2
 work=$(mktemp -d)
 cleanup() {
     throwaway_keys_stop
+    [[ ! -d $work/other-gnupg ]] || GNUPGHOME=$work/other-gnupg gpgconf --kill all 2>/dev/null || true
     [[ -z ${WINEPREFIX:-} ]] || wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -55,7 +60,6 @@ source=$work/source
 source_copy "$root" "$source"
 . "$builds"/nivra-*/build-package/program_values.sh
 tag=v$nivra_version
-git -C "$source" tag --delete "$tag" >/dev/null 2>&1 || true # the commit may be the release's already
 # An earlier release, which no failed one may touch.
 mkdir "$source/build-release"
 echo "an earlier release" >"$source/build-release/SHA256SUMS"
@@ -90,17 +94,78 @@ echo "notes" >"$source/notes.txt"
 refused "a dirty tree" "README.md, ?? notes.txt" NIVRA_MAINTAINER="$release_maintainer"
 git -C "$source" checkout --quiet README.md
 rm "$source/notes.txt"
-refused "an untagged HEAD" "HEAD does not carry the tag $tag" NIVRA_MAINTAINER="$release_maintainer"
-git -C "$source" tag "$tag"
+
+# The version's tag, as each case makes it, tried with either key alone and with both: a
+# signed tag of another version, a tag signed by a key that the GnuPG home does not hold.
+other_tag=$tag.1
+other_gnupg=$work/other-gnupg
+(umask 077 && mkdir "$other_gnupg")
+GNUPGHOME=$other_gnupg gpg --batch --gen-key >/dev/null 2>&1 <<PARAMETERS
+%no-protection
+Key-Type: eddsa
+Key-Curve: ed25519
+Key-Usage: sign
+Name-Real: Someone else
+Name-Email: else@nivra-test.invalid
+Expire-Date: 2d
+%commit
+PARAMETERS
+other_signer=$(GNUPGHOME=$other_gnupg gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+tag_as() { # NONE | OTHER | LIGHTWEIGHT | ANNOTATED | FOREIGN | SIGNED: the tags on HEAD, anew
+    local git=(git -C "$source" -c user.name="NIVRA test" -c user.email=release@nivra-test.invalid)
+    git -C "$source" tag --list | xargs -r git -C "$source" tag --delete >/dev/null
+    case $1 in
+    NONE) ;;
+    OTHER) "${git[@]}" tag -s -u "$NIVRA_OPENPGP_SIGNER" -m "another version" "$other_tag" ;;
+    LIGHTWEIGHT) "${git[@]}" tag "$tag" ;;
+    ANNOTATED) "${git[@]}" tag -a -m "unsigned" "$tag" ;;
+    FOREIGN) GNUPGHOME=$other_gnupg "${git[@]}" tag -s -u "$other_signer" -m "someone else's" "$tag" ;;
+    SIGNED) "${git[@]}" tag -s -u "$NIVRA_OPENPGP_SIGNER" -m "NIVRA-1 CW Decoder $nivra_version" "$tag" ;;
+    esac
+}
+both=(NIVRA_MAINTAINER="$release_maintainer")
+openpgp_alone=(-u NIVRA_SIGN_KEY "${both[@]}")
+authenticode_alone=(-u NIVRA_OPENPGP_SIGNER "${both[@]}")
+tag_refusals=(
+    "an untagged HEAD|NONE|both|HEAD does not carry the tag $tag"
+    "an untagged HEAD, the OpenPGP key alone|NONE|openpgp_alone|HEAD does not carry the tag $tag"
+    "an untagged HEAD, the Authenticode key alone|NONE|authenticode_alone|HEAD does not carry the tag $tag"
+    "a signed tag of another version, $other_tag|OTHER|both|HEAD does not carry the tag $tag"
+    "a lightweight tag|LIGHTWEIGHT|both|the tag $tag is a lightweight one"
+    "a lightweight tag, the Authenticode key alone|LIGHTWEIGHT|authenticode_alone|the tag $tag is a lightweight one"
+    "an unsigned annotated tag|ANNOTATED|both|the tag $tag is not signed"
+    "an unsigned annotated tag, the OpenPGP key alone|ANNOTATED|openpgp_alone|the tag $tag is not signed"
+    "a tag signed by a key the GnuPG home does not hold|FOREIGN|both|the tag $tag's signature does not verify"
+)
+for refusal in "${tag_refusals[@]}"; do
+    IFS='|' read -r what kind keys expected <<<"$refusal"
+    tag_as "$kind"
+    declare -n given=$keys
+    refused "$what" "$expected" "${given[@]}"
+    unset -n given
+done
+tag_as SIGNED
+git -C "$source" verify-tag "$tag" 2>/dev/null || fail "the signed tag does not verify"
 refused "the placeholder maintainer" 'set NIVRA_MAINTAINER="Name <address>"' -u NIVRA_MAINTAINER
+refused "the placeholder maintainer, the OpenPGP key alone" 'set NIVRA_MAINTAINER="Name <address>"' \
+    -u NIVRA_MAINTAINER -u NIVRA_SIGN_KEY
 refused "the placeholder maintainer, given" 'set NIVRA_MAINTAINER="Name <address>"' \
     NIVRA_MAINTAINER="QX7RVB <maintainer-not-set@example.invalid>"
-# Port 1 on the loopback: nothing answers there.
-failed "a timestamping service that is down" "could not sign" \
-    NIVRA_MAINTAINER="$release_maintainer" NIVRA_SIGN_TSA_URL=http://127.0.0.1:1/
-# Signatures that the release's own check cannot trust: the timestamping CA is no code-signing CA.
-failed "another trust anchor" "does not verify" \
-    NIVRA_MAINTAINER="$release_maintainer" NIVRA_SIGN_CA="$keys_tsa_ca"
+# Port 1 on the loopback: nothing answers there. The release names packaging/windows/sign's own
+# failure, not a check that only comes later.
+failed "a timestamping service that is down" "sign: could not sign" \
+    "${both[@]}" NIVRA_SIGN_TSA_URL=http://127.0.0.1:1/
+grep -qF "scripts/package --windows failed" "$work/failed.err" ||
+    fail "a timestamping service that is down: the release does not say that the Windows packages failed"
+! grep -F "does not verify" "$work/failed.err" ||
+    fail "a timestamping service that is down: the release blames its own check"
+# Signatures that the release's own check cannot trust: the timestamping CA is no code-signing
+# CA; and timestamps that it cannot, the code-signing CA issuing no timestamping certificate,
+# while the signatures verify.
+failed "another trust anchor" "its signature does not verify against $keys_tsa_ca" \
+    "${both[@]}" NIVRA_SIGN_CA="$keys_tsa_ca"
+failed "another timestamping trust anchor" "its timestamp does not verify against $keys_ca" \
+    "${both[@]}" NIVRA_SIGN_TSA_CA="$keys_ca"
 
 export NIVRA_MAINTAINER=$release_maintainer
 requests_before=$(keys_tsa_requests)
@@ -118,7 +183,17 @@ grep -F "SHA256SUMS signed by OpenPGP key $NIVRA_OPENPGP_SIGNER, and verified" "
 (cd "$release" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c fails on the release"
 gpgv --keyring "$keys_openpgp_public" "$release/SHA256SUMS.asc" "$release/SHA256SUMS" ||
     fail "SHA256SUMS.asc does not verify"
+# The source tarball's own signature, listed in the checksums.
+source_tarball=nivra-$nivra_version.tar.gz
+grep -qE "^[0-9a-f]{64}  $source_tarball\.asc\$" "$release/SHA256SUMS" ||
+    fail "SHA256SUMS does not list $source_tarball.asc"
+gpgv --keyring "$keys_openpgp_public" "$release/$source_tarball.asc" "$release/$source_tarball" ||
+    fail "$source_tarball.asc does not verify"
 cp -a "$release" "$work/changed"
+change_byte "$work/changed/$source_tarball" 100
+if gpgv --keyring "$keys_openpgp_public" "$work/changed/$source_tarball.asc" "$work/changed/$source_tarball" 2>/dev/null; then
+    fail "$source_tarball.asc verifies a changed tarball"
+fi
 deb=$(cd "$release" && ls ./*.deb | head -n 1)
 change_byte "$work/changed/$deb" 100
 if (cd "$work/changed" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1); then
