@@ -9,28 +9,27 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace nivra {
 namespace {
 
 // Qt logs on whichever thread it is on (xcb's event thread runs before QApplication is made), so
-// what the handler keeps is atomic, or reached under `platform_mutex`.
+// what the handler keeps is atomic, or reached under `seen_mutex`.
 std::atomic<QtMessageHandler> previous_handler{nullptr};
-// Qt said that a display it tried did not answer, or refused it.
-std::atomic<bool> display_failed{false};
-// The platform Qt last said it could not start.
-std::mutex platform_mutex;
-std::string platform_name;
+// Qt said that a display did not answer, or refused it, and has not yet named the plugin that
+// tried it.
+std::atomic<bool> display_unanswered{false};
 
-void set_platform(const QString& name) {
-    const std::lock_guard lock(platform_mutex);
-    platform_name = name.toStdString();
-}
-
-std::string platform() {
-    const std::lock_guard lock(platform_mutex);
-    return platform_name;
-}
+// What Qt said of each platform plugin it could not start.
+struct platforms_seen {
+    std::string failed;  // one it has, which failed for a reason other than its display
+    std::string missing; // one it does not have
+    bool x_display = false, wayland_display = false; // whose display did not answer
+    bool unnamed_display = false; // a display that did not answer, for a plugin Qt did not name
+};
+std::mutex seen_mutex;
+platforms_seen seen;
 
 // What Qt 6.4 and 6.8 write on these events: xcb's warning, Wayland's, Qt's on each platform
 // plugin it could not start (whose name it quotes), and its fatal message once none started.
@@ -50,6 +49,27 @@ QString platform_not_started(const QString& category, const QString& text) {
     return text.mid(from, text.indexOf(QLatin1Char('"'), from) - from);
 }
 
+// A plugin that failed right after its display did not answer failed for that reason: a display
+// that is there, but whose plugin cannot load, is not reported as missing.
+void note_not_started(const QString& name, const QString& text) {
+    const bool display = display_unanswered.exchange(false);
+    const std::lock_guard lock(seen_mutex);
+    if (display) {
+        (name.startsWith(QLatin1String("wayland")) ? seen.wayland_display : seen.x_display) = true;
+    } else {
+        (text.startsWith(QLatin1String("Could not find")) ? seen.missing : seen.failed) =
+            name.toStdString();
+    }
+}
+
+platforms_seen what_was_seen() {
+    const std::lock_guard lock(seen_mutex);
+    platforms_seen result = seen;
+    // Where the rules leave Qt's plugin messages out, the display is known, not its plugin.
+    result.unnamed_display = display_unanswered.load();
+    return result;
+}
+
 bool no_platform(const QString& text) {
     return text.contains(QLatin1String("no Qt platform plugin could be initialized"));
 }
@@ -58,23 +78,37 @@ std::string text_of(const char* text) {
     return text != nullptr ? text : "";
 }
 
-std::string no_display_line() {
-    std::string named;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (const std::string value = text_of(std::getenv(name)); !value.empty()) {
-            named += (named.empty() ? "" : " or ") + std::string(name) + "=\"" + value + "\"";
+// Names the displays that the failed plugins tried, as they were given, or says they were not.
+std::string no_display_line(bool x, bool wayland) {
+    std::string named, unset;
+    for (const auto& [name, tried] :
+         {std::pair{"DISPLAY", x}, std::pair{"WAYLAND_DISPLAY", wayland}}) {
+        if (!tried) {
+            continue;
+        }
+        const std::string value = text_of(std::getenv(name));
+        std::string& list = value.empty() ? unset : named;
+        list += (list.empty() ? "" : " or ") + std::string(name);
+        if (!value.empty()) {
+            list += "=\"" + value + "\"";
         }
     }
-    return "nivra: no display to open the window on: " +
-           (named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                          : "none could be opened at " + named + " (Qt's reason is above)") +
+    std::string reason;
+    if (!named.empty()) {
+        reason = "none could be opened at " + named + " (Qt's reason is above)";
+    } else if (text_of(std::getenv("DISPLAY")).empty() &&
+               text_of(std::getenv("WAYLAND_DISPLAY")).empty()) {
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else {
+        reason = unset + " is not set";
+    }
+    return "nivra: no display to open the window on: " + reason +
            "; start it in a desktop session, or set DISPLAY to a running X server or "
            "WAYLAND_DISPLAY to a running Wayland compositor";
 }
 
 // The list of plugins that Qt's fatal message ends with is kept: it is what to choose from.
-std::string platform_line(const QString& fatal) {
-    const std::string name = platform();
+std::string platform_line(const std::string& name, const QString& fatal) {
     std::string line =
         "nivra: Qt could not start " +
         (name.empty() ? std::string("a platform plugin") : "the platform plugin \"" + name + "\"") +
@@ -88,16 +122,31 @@ std::string platform_line(const QString& fatal) {
     return line;
 }
 
+// A plugin that Qt has but that failed on its own says most; then a display that did not
+// answer; then a plugin Qt does not have.
+std::string fatal_line(const QString& fatal) {
+    const platforms_seen platforms = what_was_seen();
+    if (!platforms.failed.empty()) {
+        return platform_line(platforms.failed, fatal);
+    }
+    if (platforms.unnamed_display) {
+        return no_display_line(true, true);
+    }
+    if (platforms.x_display || platforms.wayland_display) {
+        return no_display_line(platforms.x_display, platforms.wayland_display);
+    }
+    return platform_line(platforms.missing, fatal);
+}
+
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const QString category = QString::fromUtf8(text_of(context.category));
     if (says_display_failed(category, text)) {
-        display_failed.store(true);
+        display_unanswered.store(true);
     } else if (const QString name = platform_not_started(category, text); !name.isEmpty()) {
-        set_platform(name);
+        note_not_started(name, text);
     }
     if (type == QtFatalMsg && no_platform(text)) {
-        const std::string line = display_failed.load() ? no_display_line() : platform_line(text);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", fatal_line(text).c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }

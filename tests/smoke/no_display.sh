@@ -122,14 +122,26 @@ not_started='^nivra: Qt could not start the platform plugin'
 ends "nothing set" 1 "$unanswered \$" "$gave_up" "${no_display}neither DISPLAY nor WAYLAND_DISPLAY is set; " --
 ends "a DISPLAY where nothing listens" 1 "$unanswered :$free\$" "$gave_up" \
     "${no_display}none could be opened at DISPLAY=\":$free\" " -- DISPLAY=":$free"
-# Qt tries Wayland first where WAYLAND_DISPLAY is set, then X (whether or not it has the
-# Wayland plugin).
+# Qt tries Wayland first where WAYLAND_DISPLAY is set, then X, whether or not it has the
+# Wayland plugin; the line names the displays that were tried, which without that plugin
+# leaves WAYLAND_DISPLAY out.
+if [[ -e ${xcb_plugin%/*}/libqwayland-generic.so ]]; then
+    wayland_tried=('none could be opened at WAYLAND_DISPLAY="nivra-none" '
+        'Failed to create wl_display' "${no_display}WAYLAND_DISPLAY is not set; ")
+    tried_too=' or WAYLAND_DISPLAY="nivra-none" '
+else
+    wayland_tried=('DISPLAY is not set; ' 'Could not find the Qt platform plugin "wayland"'
+        "$not_started \"wayland\" ")
+    tried_too=' \('
+fi
 ends "a WAYLAND_DISPLAY where nothing listens" 1 'Qt platform plugin "wayland"' "$unanswered \$" \
-    "$gave_up" "${no_display}none could be opened at WAYLAND_DISPLAY=\"nivra-none\" " -- \
-    WAYLAND_DISPLAY=nivra-none
+    "$gave_up" "${no_display}${wayland_tried[0]}" -- WAYLAND_DISPLAY=nivra-none
 ends "both" 1 'Qt platform plugin "wayland"' "$unanswered :$free\$" "$gave_up" \
-    "${no_display}none could be opened at DISPLAY=\":$free\" or WAYLAND_DISPLAY=\"nivra-none\" " -- \
+    "${no_display}none could be opened at DISPLAY=\":$free\"$tried_too" -- \
     DISPLAY=":$free" WAYLAND_DISPLAY=nivra-none
+# Where Wayland is asked for, the live X server is neither tried nor named.
+ends "Wayland asked for, on a live X server" 1 "${wayland_tried[1]}" "${wayland_tried[2]}" -- \
+    QT_QPA_PLATFORM=wayland "${live[@]}"
 # Xlib writes its reason on descriptor 2 itself, before Qt's.
 ends "an X server that refuses the client" 1 '^Invalid MIT-MAGIC-COOKIE-1 key' \
     "$unanswered :$number\$" "$gave_up" "${no_display}none could be opened at DISPLAY=\":$number\" " -- \
@@ -142,6 +154,10 @@ ends "an xcb plugin that lacks a library, on a live X server" 1 "$gave_up" "$not
     "${unplugged[@]}"
 ends "the same, with QT_DEBUG_PLUGINS=1" 1 'libnivra_absent\.so: cannot open shared object file' \
     "$gave_up" "$not_started \"xcb\" " -- QT_DEBUG_PLUGINS=1 "${unplugged[@]}"
+# A display that does not answer does not hide the plugin that failed on the one that does.
+ends "a WAYLAND_DISPLAY where nothing listens, and that xcb plugin on a live X server" 1 \
+    'Qt platform plugin "wayland"' "$gave_up" "$not_started \"xcb\" " -- \
+    WAYLAND_DISPLAY=nivra-none "${unplugged[@]}"
 # Qt ends the program on its first warning, as it documents: abort() (cores are off, above).
 ends "QT_FATAL_WARNINGS=1, where nothing listens" 134 "$unanswered :$free\$" -- \
     QT_FATAL_WARNINGS=1 DISPLAY=":$free"
