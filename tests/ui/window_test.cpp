@@ -106,8 +106,20 @@ private Q_SLOTS:
         // (NIVRA_EXPECTED_PLATFORM), as the name it gives every test can itself go missing.
         const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
         QVERIFY(!named.isEmpty());
-        QCOMPARE(QGuiApplication::platformName(),
-                 qEnvironmentVariable("NIVRA_EXPECTED_PLATFORM", named));
+        const QString expected = qEnvironmentVariable("NIVRA_EXPECTED_PLATFORM");
+        if (!expected.isEmpty()) {
+            QCOMPARE(QGuiApplication::platformName(), expected);
+            return;
+        }
+        // Qt takes a list to try in turn ("wayland;xcb", as desktops set it), each with its
+        // arguments after a colon ("offscreen:fontengine=freetype").
+        QStringList names;
+        for (const QString& platform : named.split(u';', Qt::SkipEmptyParts)) {
+            names << platform.section(u':', 0, 0);
+        }
+        QVERIFY2(
+            names.contains(QGuiApplication::platformName()),
+            qPrintable(QGuiApplication::platformName() + QStringLiteral(" is not in ") + named));
     }
 
     void decode_shows_the_report_data() {
