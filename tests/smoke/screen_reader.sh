@@ -4,10 +4,11 @@
 # program is driven by keyboard alone, on an X server of its own, and each step waits until the
 # speech server has been given what Orca must say: the window's title, the two captions, a typed
 # digit, the Decode button, the report's name, its first line after Ctrl+Home and the next after
-# Down, then what Tab and Shift+Tab move to out of the report. Where Qt can announce (6.8 and later), Decode must also speak the report's first line
-# while the focus stays on the button. The speech server is speech-dispatcher, whose output
-# module here writes each text it is given to a file instead of to a voice: what is checked is
-# what a listener would have heard. Each step fails after 30 s without the words it waits for.
+# Down, then what Tab and Shift+Tab move to out of the report. Where Qt can announce (6.8 and
+# later), Decode must also speak the report's first line while the focus stays on the button.
+# The speech server is speech-dispatcher, whose output module here writes each text it is given
+# to a file instead of to a voice: what is checked is what a listener would have heard. Each
+# step fails after 30 s without the words it waits for.
 # It runs on an X server and a session bus of its own, with a home of its own, so that it meets no
 # other screen reader: Orca will not start beside another of the same user. Run one at a time.
 # Usage: tests/smoke/screen_reader.sh VALUES PROGRAM   (VALUES: a build's program_values.sh)
