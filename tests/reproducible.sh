@@ -106,7 +106,7 @@ else
     [[ $(tar -tvzf "$tarball" --full-time | awk '{ print $2, $4, $5 }' | sort -u) == \
         "root/root $(date -u -d "@$commit_time" '+%F %T')" ]] ||
         fail "the source tarball's files are not all root's, at the commit's time"
-    tar -xzOf "$tarball" nivra-1.0/cmake/source_date.cmake | grep -qF "set(archived_commit_time \"$commit_time\")" ||
+    tar -xzOf "$tarball" nivra-1.0/cmake/source_date.cmake | grep -F "set(archived_commit_time \"$commit_time\")" >/dev/null ||
         fail "the source tarball's cmake/source_date.cmake does not hold the commit's time"
     echo "the source tarball: $(stat -c %s "$tarball") bytes, $(tar -tzf "$tarball" | grep -vc '/$') files"
 fi
@@ -115,10 +115,12 @@ fi
 deb=$(ls "$first"/*.deb | head -n 1)
 [[ $(dpkg-deb -f "$deb" Maintainer) == "$release_maintainer" ]] ||
     fail "$(basename "$deb")'s Maintainer is $(dpkg-deb -f "$deb" Maintainer), not $release_maintainer"
+# grep reads on to the end (no -q): under pipefail, a grep that stopped at the line would fail
+# the check whenever tar was still writing (SIGPIPE).
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
-    grep -qxF "Upstream-Contact: $release_maintainer" || fail "the copyright file does not name the maintainer"
+    grep -xF "Upstream-Contact: $release_maintainer" >/dev/null || fail "the copyright file does not name the maintainer"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
-    grep -qF " -- $release_maintainer  " || fail "the changelog is not signed off by the maintainer"
+    grep -F " -- $release_maintainer  " >/dev/null || fail "the changelog is not signed off by the maintainer"
 email=${release_maintainer##*<}
 for sbom in "$first"/*.cdx.json; do
     python3 - "$sbom" "$release_maintainer_name" "${email%>}" <<'PYTHON' || fail "$(basename "$sbom") does not name the maintainer as supplier and author"

@@ -3,16 +3,17 @@
 # What scripts/release --builds DIR may delete, and what a failed build tells, in a fresh clone
 # of the current commit, unsigned:
 # - a DIR that holds the checkout (., .., the checkout's parent named from elsewhere) or the home
-#   folder, one with someone else's file, one whose marker names what no release makes, and a
-#   build-release/ with someone else's file are each refused in one line, before anything is
-#   built, with nothing deleted anywhere in the scratch folder (listed and hashed before and
+#   folder, one with someone else's file, one whose marker names what no release makes or is a
+#   link, one in build-release/, and a build-release/ or build-release.old/ with someone else's
+#   file are each refused in one line, before anything is built, with nothing deleted anywhere in the scratch folder (listed and hashed before and
 #   after); a marker is put in each folder that holds the checkout or the home folder, so that
 #   only that rule can refuse it;
 # - a missing DIR, read from the folder the command is typed in, an empty one and one that a
 #   release marked are used: a marked one is packaged again when its tarball is the same bytes,
 #   and what its marker names is replaced otherwise;
-# - those releases are of a commit with a deliberate syntax error in a source file, so that each
-#   stops at the first build, cheaply; the compiler's own error must reach the terminal.
+# - those releases are of a commit with a deliberate error in a source file, so that each stops
+#   at the first build, cheaply; the compiler's own error must reach the terminal, however many
+#   lines of notes follow it.
 # Usage: tests/release/builds_folder.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,7 +44,7 @@ release() { # FOLDER DIR [HOME]: scripts/release --builds DIR, typed in FOLDER
 }
 
 # Each folder that must be refused, the folder the command is typed in, and what it must say.
-mkdir "$tree/home" "$tree/caller" "$tree/theirs" "$tree/foreign-marker" "$tree/marked-plus"
+mkdir "$tree/home" "$tree/caller" "$tree/theirs" "$tree/foreign-marker" "$tree/marked-plus" "$tree/linked-marker"
 for folder in "$source" "$tree" "$tree/home"; do
     echo "$name" >"$folder/$marker"
 done
@@ -52,6 +53,7 @@ echo "../source" >"$tree/foreign-marker/$marker"
 echo "$name" >"$tree/marked-plus/$marker"
 mkdir "$tree/marked-plus/$name"
 echo "someone's notes" >"$tree/marked-plus/notes.txt"
+ln -s ../theirs/notes.txt "$tree/linked-marker/$marker"
 refusals=(
     "the checkout, as .|$source|.|holds this checkout"
     "the checkout's parent, as ..|$source|..|holds this checkout"
@@ -61,6 +63,8 @@ refusals=(
     "a folder with someone else's file|$tree/caller|../theirs|holds files that no release made there (notes.txt)"
     "a marked folder with someone else's file|$tree/caller|$tree/marked-plus|holds files that no release made there (notes.txt)"
     "a marker that names another folder|$tree/caller|$tree/foreign-marker|names ../source, which no release makes"
+    "a marker that links to someone else's file|$tree/caller|$tree/linked-marker|is not a file that a release wrote"
+    "a folder in build-release/, which the release replaces|$source|build-release/kept|lies in build-release/"
 )
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r what folder dir expected <<<"$refusal"
@@ -76,20 +80,34 @@ for refusal in "${refusals[@]}"; do
 done
 rm "$source/$marker" "$tree/$marker"
 
-mkdir "$source/build-release"
-echo "someone's notes" >"$source/build-release/notes.txt"
-before=$(snapshot)
-release "$source" "$tree/unused" && fail "a build-release/ with someone else's file: the release did not fail"
-echo "a build-release/ with someone else's file: $(cat "$work/err")"
-grep -qF "build-release/ holds files that no release made (notes.txt)" "$work/err" ||
-    fail "a build-release/ with someone else's file: it does not say so"
-[[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] || fail "a build-release/ with someone else's file: more than the one line"
-[[ $(snapshot) == "$before" ]] || fail "a build-release/ with someone else's file: files were changed or deleted"
-rm -r "$source/build-release"
+# Someone else's file where the release puts its own: in build-release/, and in the folder
+# beside it that the earlier build-release/ is moved to, and then deleted.
+outputs=(
+    "a build-release/ with someone else's file|build-release|build-release/ holds files that no release made (notes.txt)"
+    "someone else's build-release.old/|build-release.old|build-release.old/ is in the way"
+)
+for refusal in "${outputs[@]}"; do
+    IFS='|' read -r what folder expected <<<"$refusal"
+    mkdir "$source/$folder"
+    echo "someone's notes" >"$source/$folder/notes.txt"
+    before=$(snapshot)
+    release "$source" "$tree/unused" && fail "$what: the release did not fail"
+    echo "$what: $(cat "$work/err")"
+    grep -qF "$expected" "$work/err" || fail "$what: it does not say \"$expected\""
+    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] || fail "$what: more than the one line"
+    [[ $(snapshot) == "$before" ]] || fail "$what: files were changed or deleted"
+    rm -r "${source:?}/$folder"
+done
 
-# A syntax error, committed, stops each release below at its first build.
+# An error, committed, stops each release below at its first build: one that GCC follows with
+# hundreds of lines of notes on the candidates it tried, so that the end of the build's output
+# alone would not show it.
 broken=decoder/rounding.cpp
-echo "int deliberately_broken = ;" >>"$source/$broken"
+cat >>"$source/$broken" <<'CPP'
+#include <iostream>
+struct deliberately_unprintable {};
+void deliberately_broken() { std::cout << deliberately_unprintable{}; }
+CPP
 git -C "$source" -c user.name=test -c user.email=test@nivra-test.invalid commit --quiet -am "a syntax error"
 tarball=$work/tarball.tar.gz
 git -C "$source" archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"

@@ -7,7 +7,7 @@
 # - a tree with changes is refused in one line, and so is a folder outside git, and with either
 #   key alone or both, so are an untagged HEAD, a tag of another version, a lightweight tag, an
 #   unsigned annotated tag (with the OpenPGP key), a tag signed by a key the GnuPG home does not
-#   hold and the placeholder maintainer; a timestamping service that is down fails the release,
+#   hold or by another one that it holds, and the placeholder maintainer; a timestamping service that is down fails the release,
 #   which names the signing's failure, and so do signatures, and timestamps, that its own check
 #   cannot trust, each named as such; none of them touches the build-release/ that was there;
 # - the release is cut from a signed tag; SHA256SUMS.asc verifies with gpgv against the exported
@@ -41,7 +41,9 @@ probe=$2
 work=$(mktemp -d)
 cleanup() {
     throwaway_keys_stop
-    [[ ! -d $work/other-gnupg ]] || GNUPGHOME=$work/other-gnupg gpgconf --kill all 2>/dev/null || true
+    for home in "$work"/other-gnupg "$work"/both-gnupg; do
+        [[ ! -d $home ]] || GNUPGHOME=$home gpgconf --kill all 2>/dev/null || true
+    done
     [[ -z ${WINEPREFIX:-} ]] || wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -111,6 +113,11 @@ Expire-Date: 2d
 %commit
 PARAMETERS
 other_signer=$(GNUPGHOME=$other_gnupg gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+# The release's GnuPG home with that key's public part too, where its tag verifies, by the wrong key.
+both_gnupg=$work/both-gnupg
+(umask 077 && mkdir "$both_gnupg")
+cp -R "$GNUPGHOME"/private-keys-v1.d "$GNUPGHOME"/pubring.kbx "$both_gnupg"/
+GNUPGHOME=$other_gnupg gpg --batch --export "$other_signer" | GNUPGHOME=$both_gnupg gpg --batch --import 2>/dev/null
 tag_as() { # NONE | OTHER | LIGHTWEIGHT | ANNOTATED | FOREIGN | SIGNED: the tags on HEAD, anew
     local git=(git -C "$source" -c user.name="NIVRA test" -c user.email=release@nivra-test.invalid)
     git -C "$source" tag --list | xargs -r git -C "$source" tag --delete >/dev/null
@@ -126,6 +133,7 @@ tag_as() { # NONE | OTHER | LIGHTWEIGHT | ANNOTATED | FOREIGN | SIGNED: the tags
 both=(NIVRA_MAINTAINER="$release_maintainer")
 openpgp_alone=(-u NIVRA_SIGN_KEY "${both[@]}")
 authenticode_alone=(-u NIVRA_OPENPGP_SIGNER "${both[@]}")
+other_key_known=(GNUPGHOME="$both_gnupg" "${both[@]}")
 tag_refusals=(
     "an untagged HEAD|NONE|both|HEAD does not carry the tag $tag"
     "an untagged HEAD, the OpenPGP key alone|NONE|openpgp_alone|HEAD does not carry the tag $tag"
@@ -136,6 +144,7 @@ tag_refusals=(
     "an unsigned annotated tag|ANNOTATED|both|the tag $tag is not signed"
     "an unsigned annotated tag, the OpenPGP key alone|ANNOTATED|openpgp_alone|the tag $tag is not signed"
     "a tag signed by a key the GnuPG home does not hold|FOREIGN|both|the tag $tag's signature does not verify"
+    "a tag signed by another key the GnuPG home holds|FOREIGN|other_key_known|the tag $tag is signed by key $other_signer, not by NIVRA_OPENPGP_SIGNER"
 )
 for refusal in "${tag_refusals[@]}"; do
     IFS='|' read -r what kind keys expected <<<"$refusal"
