@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <QCoreApplication>
 #include <QDir>
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -54,6 +55,20 @@ std::FILE* scratch_file() {
 #endif
 
 } // namespace
+
+void write_caught(std::FILE* stream, const QByteArray& caught) {
+    std::fflush(stream);
+#ifdef _WIN32
+    const int mode = _setmode(descriptor_of(stream), _O_BINARY);
+#endif
+    std::fwrite(caught.constData(), 1, static_cast<std::size_t>(caught.size()), stream);
+    std::fflush(stream);
+#ifdef _WIN32
+    if (mode != -1) {
+        _setmode(descriptor_of(stream), mode);
+    }
+#endif
+}
 
 stream_capture::stream_capture(std::FILE* captured) : stream(captured), scratch(scratch_file()) {
     std::fflush(stream);

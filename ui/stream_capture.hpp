@@ -27,4 +27,8 @@ private:
     int saved = -1;
 };
 
+// Writes what a capture caught back on `stream`, byte for byte: on Windows a text stream would
+// put a second carriage return before each line end the caught text already has.
+void write_caught(std::FILE* stream, const QByteArray& caught);
+
 } // namespace nivra

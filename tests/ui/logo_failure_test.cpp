@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, with its standard output on a pipe, started where oi.png is missing or is
-// no picture it can read.
+// no picture it can read, or is one whose reading has something to say.
 #include "tests/ui/qtest_main.hpp"
 
 #include <QBuffer>
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -85,6 +86,65 @@ QByteArray oversized_png(int height = oversized_height()) {
     return png;
 }
 
+// A 1 x 1 GIF, which only Qt's GIF plugin reads; and one whose data is damaged after the header.
+const QByteArray gif_bytes =
+    QByteArray::fromHex("47494638396101000100800000ffffff00000021f904010000"
+                        "00002c000000000100010000020244"
+                        "01003b");
+QByteArray broken_gif() {
+    return gif_bytes.left(13) + QByteArray(30, '\x99');
+}
+
+// A PNG that loads, with a text chunk whose CRC is wrong: libpng warns, and drops the chunk.
+QByteArray png_with_a_bad_text_crc() {
+    const QByteArray text = QByteArrayLiteral("tEXtComment\0damaged");
+    char length[4], crc[4];
+    qToBigEndian<quint32>(quint32(text.size() - 4), length);
+    qToBigEndian<quint32>(png_crc(text) ^ 1u, crc);
+    const qsizetype after_ihdr =
+        8 + 4 + 4 + 13 + 4; // signature, then IHDR's length, type, data, CRC
+    return png_bytes().insert(after_ihdr, QByteArray(length, 4) + text + QByteArray(crc, 4));
+}
+
+bool write_file(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Starts the real program in `folder`, with `environment` ("NAME=value") added to the test's own.
+bool start_program(QProcess& program, const QString& folder, const QStringList& environment = {}) {
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : environment) {
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    }
+    program.setProcessEnvironment(variables);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef NIVRA_EMULATOR
+    program.start(NIVRA_EMULATOR, {NIVRA_PROGRAM});
+#else
+    program.start(NIVRA_PROGRAM, {});
+#endif
+    return program.waitForStarted();
+}
+
+// On Windows terminate() asks the windows to close, and a window that is still being created
+// misses the request: it asks again until the program has gone.
+bool stop_program(QProcess& program) {
+    for (int tries = 0; tries < 40 && program.state() != QProcess::NotRunning; ++tries) {
+        program.terminate();
+        program.waitForFinished(500);
+    }
+    return program.state() == QProcess::NotRunning;
+}
+
+// What the program wrote on standard output, with Unix line ends.
+QString output_lines(QProcess& program) {
+    QString out = QString::fromUtf8(program.readAllStandardOutput());
+    qInfo("%s", qPrintable(out.trimmed()));
+    return out.replace("\r\n", "\n");
+}
+
 class logo_failure_test : public QObject {
     Q_OBJECT
 
@@ -146,9 +206,7 @@ private Q_SLOTS:
         QVERIFY(directory.isValid());
         const QString logo = directory.filePath("oi.png");
         if (kind == "file") {
-            QFile file(logo);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), content.size());
+            QVERIFY(write_file(logo, content));
         } else if (kind == "directory") {
             QVERIFY(QDir(directory.path()).mkdir("oi.png"));
         } else if (kind == "fifo") {
@@ -158,27 +216,14 @@ private Q_SLOTS:
         }
 
         QProcess program;
-        program.setWorkingDirectory(directory.path());
-        program.setProcessChannelMode(QProcess::SeparateChannels);
-#ifdef NIVRA_EMULATOR
-        program.start(NIVRA_EMULATOR, {NIVRA_PROGRAM});
-#else
-        program.start(NIVRA_PROGRAM, {});
-#endif
-        QVERIFY(program.waitForStarted());
+        QVERIFY(start_program(program, directory.path()));
         // The line arrives while the program runs: it is flushed, not held in a pipe buffer. A
         // program that dies first ends the wait at once.
         QVERIFY(QTest::qWaitFor(
             [&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
             60000));
         QCOMPARE(program.state(), QProcess::Running);
-        // On Windows terminate() asks the windows to close, and a window that is still being
-        // created misses the request: ask again until the program has gone.
-        for (int tries = 0; tries < 40 && program.state() != QProcess::NotRunning; ++tries) {
-            program.terminate();
-            program.waitForFinished(500);
-        }
-        QCOMPARE(program.state(), QProcess::NotRunning);
+        QVERIFY(stop_program(program));
 
         QString out = QString::fromUtf8(program.readAllStandardOutput());
         qInfo("%s", qPrintable(out.trimmed()));
@@ -199,6 +244,84 @@ private Q_SLOTS:
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(!errors.contains("libpng") && !errors.contains("QImageIOHandler"),
                  qPrintable(errors));
+    }
+
+    // What stands at oi.png, what is asked of Qt's logging, what standard error must then hold
+    // (a pattern), and the end of the line that describes the failure (null where the picture
+    // loads). Qt's plugin loader says so when it loads the GIF plugin, which only the reader does.
+    void qt_s_messages_reach_standard_error_and_only_the_reader_s_describe_a_failure_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("reason");
+        const QStringList debug_plugins{"QT_DEBUG_PLUGINS=1"};
+        const QString gif_plugin_loaded = R"(qgif[^\n]*loaded library)";
+        QTest::newRow("a GIF that loads, with the plugin loader's lines")
+            << gif_bytes << debug_plugins << gif_plugin_loaded << QString();
+        QTest::newRow("a broken GIF, with the plugin loader's lines")
+            << broken_gif() << debug_plugins << gif_plugin_loaded << "Unable to read image data";
+        QTest::newRow("a GIF that loads, with the loader's category on by the rules")
+            << gif_bytes << QStringList{"QT_LOGGING_RULES=qt.core.library.debug=true"}
+            << gif_plugin_loaded << QString();
+        QTest::newRow("a PNG that loads, whose reading warns")
+            << png_with_a_bad_text_crc() << QStringList() << "tEXt: CRC error" << QString();
+    }
+    void qt_s_messages_reach_standard_error_and_only_the_reader_s_describe_a_failure() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, heard);
+        QFETCH(QString, reason);
+        const QRegularExpression pattern(heard, QRegularExpression::CaseInsensitiveOption);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        QVERIFY(write_file(directory.filePath("oi.png"), content));
+        QProcess program;
+        QVERIFY(start_program(program, directory.path(), environment));
+        // A failure's line comes before what Qt said while the picture was read: once that is
+        // on standard error, the line is there if there is one.
+        QByteArray errors;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         errors += program.readAllStandardError();
+                         return (QString::fromLocal8Bit(errors).contains(pattern) &&
+                                 (reason.isNull() || program.canReadLine())) ||
+                                program.state() == QProcess::NotRunning;
+                     },
+                     60000),
+                 errors.constData());
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(stop_program(program));
+        const QString out = output_lines(program);
+        if (reason.isNull()) {
+            QVERIFY2(!out.contains("Error loading image"), qPrintable(out));
+        } else {
+            const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith("Error loading image: ") && lines[0].endsWith(reason),
+                     qPrintable(lines[0]));
+            QVERIFY2(!lines[0].contains("qgif", Qt::CaseInsensitive), qPrintable(lines[0]));
+        }
+    }
+
+    // Under QT_FATAL_WARNINGS Qt ends the program after the reader's warning that the picture is
+    // over its limit: the warning is not held, and reaches standard error first. Qt would end it
+    // earlier on a warning of its own (a missing runtime folder; under Wine, the DPI awareness it
+    // could not set), so the program is given a runtime folder, and the rules leave out every
+    // category's warnings but the reader's.
+    void a_warning_that_ends_the_program_reaches_standard_error() {
+        QTemporaryDir directory, runtime;
+        QVERIFY(directory.isValid() && runtime.isValid());
+        QVERIFY(write_file(directory.filePath("oi.png"), oversized_png()));
+        QProcess program;
+        QVERIFY(start_program(program, directory.path(),
+                              {"QT_FATAL_WARNINGS=1", "XDG_RUNTIME_DIR=" + runtime.path(),
+                               "QT_LOGGING_RULES=*.warning=false;qt.gui.imageio.warning=true"}));
+        QVERIFY(program.waitForFinished(60000));
+        QVERIFY(program.exitStatus() == QProcess::CrashExit || program.exitCode() != 0);
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(errors.contains("QImageIOHandler: Rejecting image"), qPrintable(errors));
+        const QString out = output_lines(program);
+        QVERIFY2(!out.contains("Error loading image"), qPrintable(out));
     }
 };
 
