@@ -306,16 +306,20 @@ private Q_SLOTS:
     // Under QT_FATAL_WARNINGS Qt ends the program after the reader's warning that the picture is
     // over its limit: the warning is not held, and reaches standard error first. Qt would end it
     // earlier on a warning of its own (a missing runtime folder; under Wine, the DPI awareness it
-    // could not set), so the program is given a runtime folder, and the rules leave out every
-    // category's warnings but the reader's.
+    // could not set), so the program is given a runtime folder where the run has none (a Wayland
+    // run's holds its compositor's socket), and the rules leave out every category's warnings but
+    // the reader's.
     void a_warning_that_ends_the_program_reaches_standard_error() {
         QTemporaryDir directory, runtime;
         QVERIFY(directory.isValid() && runtime.isValid());
         QVERIFY(write_file(directory.filePath("oi.png"), oversized_png()));
+        QStringList environment = {"QT_FATAL_WARNINGS=1",
+                                   "QT_LOGGING_RULES=*.warning=false;qt.gui.imageio.warning=true"};
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            environment << "XDG_RUNTIME_DIR=" + runtime.path();
+        }
         QProcess program;
-        QVERIFY(start_program(program, directory.path(),
-                              {"QT_FATAL_WARNINGS=1", "XDG_RUNTIME_DIR=" + runtime.path(),
-                               "QT_LOGGING_RULES=*.warning=false;qt.gui.imageio.warning=true"}));
+        QVERIFY(start_program(program, directory.path(), environment));
         QVERIFY(program.waitForFinished(60000));
         QVERIFY(program.exitStatus() == QProcess::CrashExit || program.exitCode() != 0);
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
