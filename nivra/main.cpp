@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     int toolkit_argc = argc > 0 ? 1 : 0;
     nivra::watch_start_up();
     QApplication app(toolkit_argc, argv);
+    nivra::end_start_up_watch();
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(nivra::build_config::application_id));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(nivra::build_config::version));

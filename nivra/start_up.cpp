@@ -17,16 +17,15 @@ namespace {
 // Qt logs on whichever thread it is on (xcb's event thread runs before QApplication is made), so
 // what the handler keeps is atomic, or reached under `seen_mutex`.
 std::atomic<QtMessageHandler> previous_handler{nullptr};
-// Qt said that a display did not answer, or refused it, and has not yet named the plugin that
-// tried it.
-std::atomic<bool> display_unanswered{false};
 
 // What Qt said of each platform plugin it could not start.
 struct platforms_seen {
     std::string failed;  // one it has, which failed for a reason other than its display
     std::string missing; // one it does not have
     bool x_display = false, wayland_display = false; // whose display did not answer
-    bool unnamed_display = false; // a display that did not answer, for a plugin Qt did not name
+    // A display did not answer, and Qt has not yet named the plugin that tried it (where the
+    // logging rules leave Qt's plugin messages out, it never does).
+    bool unnamed_display = false;
 };
 std::mutex seen_mutex;
 platforms_seen seen;
@@ -49,12 +48,16 @@ QString platform_not_started(const QString& category, const QString& text) {
     return text.mid(from, text.indexOf(QLatin1Char('"'), from) - from);
 }
 
+void note_display_failed() {
+    const std::lock_guard lock(seen_mutex);
+    seen.unnamed_display = true;
+}
+
 // A plugin that failed right after its display did not answer failed for that reason: a display
 // that is there, but whose plugin cannot load, is not reported as missing.
 void note_not_started(const QString& name, const QString& text) {
-    const bool display = display_unanswered.exchange(false);
     const std::lock_guard lock(seen_mutex);
-    if (display) {
+    if (std::exchange(seen.unnamed_display, false)) {
         (name.startsWith(QLatin1String("wayland")) ? seen.wayland_display : seen.x_display) = true;
     } else {
         (text.startsWith(QLatin1String("Could not find")) ? seen.missing : seen.failed) =
@@ -64,10 +67,7 @@ void note_not_started(const QString& name, const QString& text) {
 
 platforms_seen what_was_seen() {
     const std::lock_guard lock(seen_mutex);
-    platforms_seen result = seen;
-    // Where the rules leave Qt's plugin messages out, the display is known, not its plugin.
-    result.unnamed_display = display_unanswered.load();
-    return result;
+    return seen;
 }
 
 bool no_platform(const QString& text) {
@@ -141,7 +141,7 @@ std::string fatal_line(const QString& fatal) {
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const QString category = QString::fromUtf8(text_of(context.category));
     if (says_display_failed(category, text)) {
-        display_unanswered.store(true);
+        note_display_failed();
     } else if (const QString name = platform_not_started(category, text); !name.isEmpty()) {
         note_not_started(name, text);
     }
@@ -158,6 +158,10 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
 
 void watch_start_up() {
     previous_handler.store(qInstallMessageHandler(watch));
+}
+
+void end_start_up_watch() {
+    qInstallMessageHandler(previous_handler.load());
 }
 
 } // namespace nivra

@@ -14,4 +14,8 @@ namespace nivra {
 // not start.
 void watch_start_up();
 
+// Call once QApplication is made: Qt's own handler takes the messages again, as the fatal report
+// comes only while Qt starts its platform.
+void end_start_up_watch();
+
 } // namespace nivra
