@@ -121,15 +121,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
     grep -xF "Upstream-Contact: $release_maintainer" >/dev/null || fail "the copyright file does not name the maintainer"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
     grep -F " -- $release_maintainer  " >/dev/null || fail "the changelog is not signed off by the maintainer"
-email=${release_maintainer##*<}
 for sbom in "$first"/*.cdx.json; do
-    python3 - "$sbom" "$release_maintainer_name" "${email%>}" <<'PYTHON' || fail "$(basename "$sbom") does not name the maintainer as supplier and author"
-import json, sys
-metadata = json.load(open(sys.argv[1], encoding="utf-8"))["metadata"]
-contact = {"name": sys.argv[2], "email": sys.argv[3]}
-if metadata["authors"] != [contact] or metadata["supplier"] != {"name": sys.argv[2], "contact": [contact]}:
-    sys.exit(f"author {metadata['authors']}, supplier {metadata['supplier']}, not {contact}")
-PYTHON
+    said=$("$root/tests/helpers/bill_maintainer" "$sbom" "$release_maintainer_name" "$release_maintainer") ||
+        fail "$(basename "$sbom") does not name the maintainer as supplier and author: $said"
 done
 
 [[ -n $keep ]] && cp -a "$first" "$keep/release"

@@ -61,13 +61,10 @@ else
     [[ ! -e $work/refused/CPackConfig.cmake ]] || fail "configuring for $(printf %q "$value") wrote CPack's configuration"
 fi
 
-# What CPack and the bill's writer read from a build, as they read it.
+# The .deb's Maintainer, as CPack reads it from a build.
 cat >"$work/read.cmake" <<'CMAKE'
 include("${BUILD}/CPackConfig.cmake")
-file(WRITE "${OUT}.deb" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
-include("${BUILD}/packaging/sbom_program.cmake")
-execute_process(COMMAND ${SBOM_COMMAND} --version=1.0 linux "${OUT}.cdx.json" "${PROGRAM}" "${ARCH}"
-    "${DISTRO}" COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE "${OUT}" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 CMAKE
 arch=$(dpkg --print-architecture)
 distro=$(. /etc/os-release && echo "$ID-${VERSION_ID:-}")
@@ -79,23 +76,18 @@ for ((i = 0; i < ${#accepted[@]}; i += 2)); do
         { fail "$shown is refused: $said"; continue; }
     said=$("$cmake" -S "$source" -B "$build" -G "$generator" -DBUILD_TESTING=OFF \
         -DNIVRA_MAINTAINER="$value" 2>&1) || { fail "$shown: the build is not configured: $said"; continue; }
-    "$cmake" -DBUILD="$build" -DOUT="$work/out" -DPROGRAM="$program" -DARCH="$arch" \
-        -DDISTRO="$distro" -P "$work/read.cmake" || { fail "$shown: CPack's values or the bill cannot be read"; continue; }
+    "$cmake" -DBUILD="$build" -DOUT="$work/out.deb" -P "$work/read.cmake" &&
+        "$cmake" -DBUILD="$build" -DOUT="$work/out.cdx.json" -DPROGRAM="$program" -DARCH="$arch" \
+            -DDISTRO="$distro" -P "$source/tests/packaging/write_bill.cmake" ||
+        { fail "$shown: CPack's values or the bill cannot be read"; continue; }
     [[ $(cat "$work/out.deb") == "$value" ]] || fail "$shown: CPack's Maintainer is $(cat "$work/out.deb")"
     grep -qxF "Upstream-Contact: $value" "$build/packaging/linux/copyright" ||
         fail "$shown: the copyright file says $(grep '^Upstream-Contact:' "$build/packaging/linux/copyright")"
     grep -qF " -- $value  " "$build/packaging/linux/changelog.Debian" ||
         fail "$shown: the changelog is signed off $(grep '^ -- ' "$build/packaging/linux/changelog.Debian")"
-    email=${value##*<}
-    bill=$(python3 - "$work/out.cdx.json" "$name" "${email%>}" <<'PYTHON'
-import json, sys
-metadata = json.load(open(sys.argv[1], encoding="utf-8"))["metadata"]
-contact = {"name": sys.argv[2], "email": sys.argv[3]}
-print(f"{metadata['authors']}, supplier {metadata['supplier']['name']!r}")
-sys.exit(metadata["authors"] != [contact] or metadata["supplier"] != {"name": sys.argv[2], "contact": [contact]})
-PYTHON
-    ) || fail "$shown: the bill names $bill, not $name <${email%>}>"
+    bill=$("$source/tests/helpers/bill_maintainer" "$work/out.cdx.json" "$name" "$value") ||
+        fail "$shown: the bill names $bill, not $name"
     "$source/tools/sbom/check" "$work/out.cdx.json" >/dev/null || fail "$shown: the bill is not valid"
-    echo "accepted: $shown: Maintainer: $(cat "$work/out.deb"); the bill's author: $bill"
+    echo "accepted: $shown: Maintainer: $(cat "$work/out.deb"); the bill's $bill"
 done
 exit $((failures > 0))

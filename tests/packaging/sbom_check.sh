@@ -15,13 +15,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 good=$work/good.cdx.json
-cat >"$work/write.cmake" <<'CMAKE'
-include("${BUILD}/packaging/sbom_program.cmake")
-execute_process(COMMAND ${SBOM_COMMAND} --version=1.0 linux "${OUT}" "${PROGRAM}" "${ARCH}"
-    "${DISTRO}" COMMAND_ERROR_IS_FATAL ANY)
-CMAKE
 "$cmake" -DBUILD="$build" -DOUT="$good" -DPROGRAM="$program" -DARCH="$(dpkg --print-architecture)" \
-    -DDISTRO="$(. /etc/os-release && echo "$ID-${VERSION_ID:-}")" -P "$work/write.cmake"
+    -DDISTRO="$(. /etc/os-release && echo "$ID-${VERSION_ID:-}")" -P "$source/tests/packaging/write_bill.cmake"
 if ! "$check" "$good" >"$work/out" 2>"$work/err"; then
     fail "the build's bill does not pass: $(cat "$work/out" "$work/err")"
 elif [[ -s $work/err ]]; then
