@@ -4,7 +4,8 @@
 # - a CA, and a code-signing certificate from it whose key is generated inside a SoftHSM2 token
 #   and can never leave it (NIVRA_SIGN_KEY is its PKCS#11 URI), with the token's PIN in a file;
 # - a timestamping CA and an RFC 3161 service on 127.0.0.1 (openssl ts behind socat);
-# - an OpenPGP key in a GnuPG home of its own (NIVRA_OPENPGP_SIGNER, GNUPGHOME).
+# - an OpenPGP key in a GnuPG home of its own (NIVRA_OPENPGP_SIGNER, GNUPGHOME; another one, for
+#   a test's own, by throwaway_openpgp_key).
 # No secret is put on a command line: PINs go through files and the environment. The caller
 # removes DIR, and throwaway_keys_stop ends the service.
 # Also sets: keys_ca keys_tsa_ca (the two CA certificates), keys_openpgp_public (the public key).
@@ -92,18 +93,7 @@ CONFIG
     [[ -n $port ]] || { cat "$dir/tsa.log"; echo "FAIL: the timestamping service did not start"; return 1; }
 
     export GNUPGHOME=$dir/gnupg
-    (umask 077 && mkdir "$GNUPGHOME")
-    gpg --batch --gen-key >/dev/null 2>&1 <<PARAMETERS
-%no-protection
-Key-Type: eddsa
-Key-Curve: ed25519
-Key-Usage: sign
-Name-Real: NIVRA test release
-Name-Email: release@nivra-test.invalid
-Expire-Date: 2d
-%commit
-PARAMETERS
-    NIVRA_OPENPGP_SIGNER=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+    NIVRA_OPENPGP_SIGNER=$(throwaway_openpgp_key "$GNUPGHOME" "NIVRA test release" release@nivra-test.invalid)
     export NIVRA_OPENPGP_SIGNER
     keys_openpgp_public=$dir/openpgp.pub.gpg
     gpg --batch --export "$NIVRA_OPENPGP_SIGNER" >"$keys_openpgp_public"
@@ -115,6 +105,23 @@ PARAMETERS
     export NIVRA_SIGN_TSA_URL=http://127.0.0.1:$port/
     keys_ca=$dir/ca.crt
     keys_tsa_ca=$dir/tsa-ca.crt
+}
+throwaway_openpgp_key() { # HOME NAME EMAIL: a signing key, unprotected, in a new GnuPG home HOME;
+    # prints its fingerprint (run in a command substitution, it says why it failed and returns 1)
+    local said
+    (umask 077 && mkdir "$1") || return 1
+    said=$(GNUPGHOME=$1 gpg --batch --gen-key 2>&1 <<PARAMETERS
+%no-protection
+Key-Type: eddsa
+Key-Curve: ed25519
+Key-Usage: sign
+Name-Real: $2
+Name-Email: $3
+Expire-Date: 2d
+%commit
+PARAMETERS
+    ) || { echo "$said" >&2; return 1; }
+    GNUPGHOME=$1 gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 keys_tsa_requests() { # how many requests the timestamping service has answered
     grep -c 'accepting connection from' "$keys_tsa_log" || true

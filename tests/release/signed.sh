@@ -101,18 +101,7 @@ rm "$source/notes.txt"
 # signed tag of another version, a tag signed by a key that the GnuPG home does not hold.
 other_tag=$tag.1
 other_gnupg=$work/other-gnupg
-(umask 077 && mkdir "$other_gnupg")
-GNUPGHOME=$other_gnupg gpg --batch --gen-key >/dev/null 2>&1 <<PARAMETERS
-%no-protection
-Key-Type: eddsa
-Key-Curve: ed25519
-Key-Usage: sign
-Name-Real: Someone else
-Name-Email: else@nivra-test.invalid
-Expire-Date: 2d
-%commit
-PARAMETERS
-other_signer=$(GNUPGHOME=$other_gnupg gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+other_signer=$(throwaway_openpgp_key "$other_gnupg" "Someone else" else@nivra-test.invalid)
 # The release's GnuPG home with that key's public part too, where its tag verifies, by the wrong key.
 both_gnupg=$work/both-gnupg
 (umask 077 && mkdir "$both_gnupg")
