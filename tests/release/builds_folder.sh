@@ -5,8 +5,8 @@
 # - a DIR that holds the checkout (., .., the checkout's parent named from elsewhere) or the home
 #   folder, one with someone else's file, one whose marker names what no release makes or is a
 #   link, one in build-release/, and a build-release/ or build-release.old/ with someone else's
-#   file are each refused in one line, before anything is built, with nothing deleted anywhere in the scratch folder (listed and hashed before and
-#   after); a marker is put in each folder that holds the checkout or the home folder, so that
+#   file are each refused in one line, before anything is built, with nothing deleted anywhere
+#   in the scratch folder (listed and hashed before and after); a marker is put in each folder that holds the checkout or the home folder, so that
 #   only that rule can refuse it;
 # - a missing DIR, read from the folder the command is typed in, an empty one and one that a
 #   release marked are used: a marked one is packaged again when its tarball is the same bytes,
@@ -42,6 +42,19 @@ release() { # FOLDER DIR [HOME]: scripts/release --builds DIR, typed in FOLDER
         >"$work/out" 2>"$work/err" || status=$?
     return $status
 }
+refused() { # WHAT EXPECTED FOLDER DIR [HOME]: the release so started says EXPECTED in one line,
+    # fails, and leaves every file of the scratch tree as it was
+    local what=$1 expected=$2 before status=0
+    shift 2
+    before=$(snapshot)
+    release "$@" || status=$?
+    echo "$what: exit status $status: $(cat "$work/err")"
+    ((status != 0)) || fail "$what: the release did not fail"
+    grep -qF -- "$expected" "$work/err" || fail "$what: it does not say \"$expected\""
+    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] ||
+        fail "$what: more than the one line: $(cat "$work/out" "$work/err")"
+    [[ $(snapshot) == "$before" ]] || fail "$what: files were changed or deleted"
+}
 
 # Each folder that must be refused, the folder the command is typed in, and what it must say.
 mkdir "$tree/home" "$tree/caller" "$tree/theirs" "$tree/foreign-marker" "$tree/marked-plus" "$tree/linked-marker"
@@ -68,15 +81,7 @@ refusals=(
 )
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r what folder dir expected <<<"$refusal"
-    before=$(snapshot)
-    status=0
-    release "$folder" "$dir" "$tree/home" || status=$?
-    echo "$what: exit status $status: $(cat "$work/err")"
-    ((status != 0)) || fail "$what: the release did not fail"
-    grep -qF -- "$expected" "$work/err" || fail "$what: it does not say \"$expected\""
-    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] ||
-        fail "$what: more than the one line: $(cat "$work/out" "$work/err")"
-    [[ $(snapshot) == "$before" ]] || fail "$what: files were changed or deleted"
+    refused "$what" "$expected" "$folder" "$dir" "$tree/home"
 done
 rm "$source/$marker" "$tree/$marker"
 
@@ -90,12 +95,7 @@ for refusal in "${outputs[@]}"; do
     IFS='|' read -r what folder expected <<<"$refusal"
     mkdir "$source/$folder"
     echo "someone's notes" >"$source/$folder/notes.txt"
-    before=$(snapshot)
-    release "$source" "$tree/unused" && fail "$what: the release did not fail"
-    echo "$what: $(cat "$work/err")"
-    grep -qF "$expected" "$work/err" || fail "$what: it does not say \"$expected\""
-    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] || fail "$what: more than the one line"
-    [[ $(snapshot) == "$before" ]] || fail "$what: files were changed or deleted"
+    refused "$what" "$expected" "$source" "$tree/unused"
     rm -r "${source:?}/$folder"
 done
 
