@@ -100,9 +100,11 @@ for v in entries:
     built = any(changes.get(patch, set()) & compiled for patch in fixes[cve])
     if state == "resolved" and not built:
         print(f"{cve} is resolved, but its patch changes no file that the build compiled")
-    elif state == "not_affected" and (built or v["analysis"].get("justification") != "code_not_present"):
-        print(f"{cve} is not_affected ({v['analysis'].get('justification')}), but its patch "
-              f"changes a file that the build compiled: {built}")
+    elif state == "not_affected" and built:
+        print(f"{cve} is not_affected, but its patch changes a file that the build compiled")
+    elif state == "not_affected" and v["analysis"].get("justification") != "code_not_present":
+        print(f"{cve} is not_affected as {v['analysis'].get('justification')}, not as "
+              "code_not_present")
     elif state not in ("resolved", "not_affected"):
         print(f"{cve} is {state}, which no record of the build shows")
 PYTHON
@@ -118,23 +120,29 @@ broken=(
     "$(entry resolved)['analysis'].update(state='not_affected', justification='code_not_present')"
     "$(entry not_affected)['analysis'].update(state='resolved')"
     "$(entry resolved)['analysis'].update(state='exploitable')"
+    "$(entry not_affected)['analysis'].update(justification='requires_environment')"
     "b['vulnerabilities'].append(dict(b['vulnerabilities'][0], id='CVE-1999-0001'))"
     "b['vulnerabilities'][0]['affects'] = [{'ref': b['components'][-1]['bom-ref']}]"
     "b['vulnerabilities'][0]['properties'] = []"
 )
 copy=$work/broken.cdx.json
 for how in "${broken[@]}"; do
-    if ! /usr/bin/python3 -c "
+    status=0
+    /usr/bin/python3 -c "
 import json, sys
 b = json.load(open(sys.argv[1], encoding='utf-8'))
 try:
     $how
 except StopIteration:
-    sys.exit(1)
-json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$sbom" "$copy"; then
+    sys.exit(3)
+json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$sbom" "$copy" || status=$?
+    if ((status != 0 && status != 3)); then
+        fail "the bill could not be broken with $how"
+    elif ((status == 3)); then
         echo "untried, as no entry is of its state: $how"
         [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] ||
-            echo "the VEX check is not tried on a bill with $how: no entry of its state" >>"$NIVRA_WEAKER_CHECKS"
+            echo "the VEX check is not tried on a bill with $how: no entry of its state" \
+                >>"$NIVRA_WEAKER_CHECKS"
     elif [[ -z $(vex_faults "$copy") ]]; then
         fail "a bill with $how passes the VEX check"
     else
