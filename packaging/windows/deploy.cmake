@@ -58,7 +58,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licences/README.txt
     ${CMAKE_CURRENT_BINARY_DIR}/licences/copyright.txt
     DESTINATION ${NIVRA_INSTALL_BINDIR}/licences)
 install(DIRECTORY ${qt_licences}/ DESTINATION ${NIVRA_INSTALL_BINDIR}/licences/qt6-base
-    PATTERN debian-source-version EXCLUDE PATTERN debian-patches-* EXCLUDE)
+    PATTERN debian-source-version EXCLUDE PATTERN debian-patches-* EXCLUDE
+    PATTERN compiled-files EXCLUDE)
 
 install(CODE "
     set(PROGRAM_DIR \"${NIVRA_INSTALL_BINDIR}\")

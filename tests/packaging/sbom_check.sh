@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/sbom/check, which the release and the package tests hold every bill of materials to: the
 # bill that the build writes for the .deb passes, silently as to warnings; each broken copy of it
-# fails, at the place it was broken, for its format as much as for its shape; and where a format
-# of the schema cannot be checked, because jsonschema's checker of it is missing, the good bill
-# fails too, naming that format.
+# fails, at the place it was broken, for its format as much as for its shape, and for a component
+# that gives neither a CPE nor a package URL; and where a format of the schema cannot be checked,
+# because jsonschema's checker of it is missing, the good bill fails too, naming that format.
 # Usage: sbom_check.sh CMAKE SOURCE BUILD PROGRAM
 set -euo pipefail
 cmake=$1 source=$2 build=$3 program=$4
@@ -38,6 +38,9 @@ broken=(
     /bomFormat "b['bomFormat'] = 'SPDX'"
     /metadata/authors/0/phone "b['metadata']['authors'][0]['phone'] = 0"
     /components/0 "del b['components'][0]['name']"
+    # Nothing that scanners could match it by: not on its own, nor inside another component.
+    /components/0 "del b['components'][0]['purl']"
+    /components/0/components/0 "b['components'][0]['components'] = [{'type': 'library', 'name': 'bundled'}]"
 )
 for ((i = 0; i < ${#broken[@]}; i += 2)); do
     where=${broken[i]} how=${broken[i + 1]}

@@ -4,6 +4,9 @@
 # of one of its components, and says what the build recorded: the program and its licence, Qt's
 # version, its Debian revision and each of Debian's patches, applied or left out, the third-party
 # libraries compiled into Qt's DLLs, and each runtime DLL's Debian package at its installed version.
+# Its VEX holds one entry for each CVE that the build's records tie to an applied patch of Debian's,
+# on Qt: resolved where the patch changes a file that the build compiled, else not_affected as
+# code not present; each copy of it broken in one such way fails that check.
 . "$(dirname "$0")/package.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 folder=$(unpack_zip)
@@ -37,6 +40,9 @@ lines = {
     "left_out": prop(qt, "nivra:debian-patch-left-out"),
     "bundled": [c["name"] for c in qt.get("components", [])],
     "runtime": [f"{c['name']} {c.get('version')} {licence(c)}" for c in bom["components"] if c is not qt],
+    "identifiers": [f"{c['name']}: {c.get('cpe', '-')} {c.get('purl', '-')}" for c in qt.get("components", [])],
+    "vex": [f"{v['id']} {v['analysis']['state']} {' '.join(prop(v, 'nivra:debian-patch'))}"
+            for v in bom.get("vulnerabilities", [])],
 }[sys.argv[2]]
 print("\n".join(lines))
 PYTHON
@@ -62,5 +68,90 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libssp-0.dll libwinpthread-1.dll; 
     grep -q "^$owner $(dpkg-query -W -f='${Version}' "$owner") [A-Z]" <<<"$(said runtime)" ||
         fail "$dll's package $owner is not named at its version, with its licence"
 done
+
+# What is wrong with a bill's VEX, a line each, against what the build recorded: the patches
+# applied, the files each changed, the CVEs each fixes and the files the build compiled.
+vex_faults() { # BILL
+    /usr/bin/python3 - "$1" "$recorded" <<'PYTHON'
+import json, pathlib, sys
+bom = json.load(open(sys.argv[1], encoding="utf-8"))
+record = lambda name: pathlib.Path(sys.argv[2], name).read_text(encoding="utf-8").splitlines()
+applied, compiled = set(record("debian-patches-applied")), set(record("compiled-files"))
+changes, fixes = {}, {}
+for patch, file in (line.split(" ", 1) for line in record("debian-patches-files")):
+    changes.setdefault(patch, set()).add(file)
+for patch, cve, _ in (line.split(" ") for line in record("debian-patches-cves")):
+    fixes.setdefault(cve, set()).add(patch)
+qt = next(c["bom-ref"] for c in bom["components"] if c["name"] == "qt6-base")
+entries = bom.get("vulnerabilities", [])
+for cve in sorted(fixes):
+    if (count := sum(v["id"] == cve for v in entries)) != 1:
+        print(f"{cve}, which {' and '.join(sorted(fixes[cve]))} fixes, has {count} entries")
+for v in entries:
+    cve, state = v["id"], v["analysis"].get("state")
+    patches = {p["value"] for p in v.get("properties", []) if p["name"] == "nivra:debian-patch"}
+    if cve not in fixes:
+        print(f"{cve} has an entry, but no applied patch is recorded as fixing it")
+        continue
+    if patches != fixes[cve] or not patches <= applied:
+        print(f"{cve} names the patches {sorted(patches)}, not {sorted(fixes[cve])}")
+    if [a["ref"] for a in v.get("affects", [])] != [qt]:
+        print(f"{cve} is not said of Qt alone, but of {v.get('affects')}")
+    built = any(changes.get(patch, set()) & compiled for patch in fixes[cve])
+    if state == "resolved" and not built:
+        print(f"{cve} is resolved, but its patch changes no file that the build compiled")
+    elif state == "not_affected" and built:
+        print(f"{cve} is not_affected, but its patch changes a file that the build compiled")
+    elif state == "not_affected" and v["analysis"].get("justification") != "code_not_present":
+        print(f"{cve} is not_affected as {v['analysis'].get('justification')}, not as "
+              "code_not_present")
+    elif state not in ("resolved", "not_affected"):
+        print(f"{cve} is {state}, which no record of the build shows")
+PYTHON
+}
+faults=$(vex_faults "$sbom")
+[[ -z $faults ]] || fail "the VEX is not what the build recorded: $faults"
+# HOW each copy is broken (Python, on the bill b); an entry of a state this build has none of
+# leaves its case untried.
+entry() { echo "next(v for v in b['vulnerabilities'] if v['analysis']['state'] == '$1')"; }
+broken=(
+    "del b['vulnerabilities'][0]"
+    "b['vulnerabilities'].append(b['vulnerabilities'][0])"
+    "$(entry resolved)['analysis'].update(state='not_affected', justification='code_not_present')"
+    "$(entry not_affected)['analysis'].update(state='resolved')"
+    "$(entry resolved)['analysis'].update(state='exploitable')"
+    "$(entry not_affected)['analysis'].update(justification='requires_environment')"
+    "b['vulnerabilities'].append(dict(b['vulnerabilities'][0], id='CVE-1999-0001'))"
+    "b['vulnerabilities'][0]['affects'] = [{'ref': b['components'][-1]['bom-ref']}]"
+    "b['vulnerabilities'][0]['properties'] = []"
+)
+copy=$work/broken.cdx.json
+for how in "${broken[@]}"; do
+    status=0
+    /usr/bin/python3 -c "
+import json, sys
+b = json.load(open(sys.argv[1], encoding='utf-8'))
+try:
+    $how
+except StopIteration:
+    sys.exit(3)
+json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$sbom" "$copy" || status=$?
+    if ((status != 0 && status != 3)); then
+        fail "the bill could not be broken with $how"
+    elif ((status == 3)); then
+        echo "untried, as no entry is of its state: $how"
+        [[ -z ${NIVRA_WEAKER_CHECKS:-} ]] ||
+            echo "the VEX check is not tried on a bill with $how: no entry of its state" \
+                >>"$NIVRA_WEAKER_CHECKS"
+    elif [[ -z $(vex_faults "$copy") ]]; then
+        fail "a bill with $how passes the VEX check"
+    else
+        echo "fails with $how: $(vex_faults "$copy" | head -1)"
+    fi
+done
 said runtime
+echo "Qt's third-party libraries, as scanners match them:"
+said identifiers
+echo "VEX:"
+said vex
 exit $((failures > 0))
