@@ -80,4 +80,6 @@ else()
     # that no window makes.
     qt_feature_on(style_windows11)
     qt_feature_off(permissions)
+    # Qt's sources compiled in batches, one compiler run each: the same code in less time.
+    set(QT_UNITY_BUILD ON CACHE BOOL "")
 endif()
