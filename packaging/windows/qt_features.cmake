@@ -1,16 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What the Windows Qt is built with: Qt's own feature switches, as an initial cache
-# (cmake -C), for Qt 6.4 and 6.8 alike; NIVRA_QT_VERSION tells them apart where they differ.
-# Kept: what the program and its tests reach. Core, Gui, Widgets and Test; the windows, offscreen
-# and minimal platforms; the native style; the PNG reader, and the GIF and JPEG readers, as a
-# logo may be either. Turned off: everything else that Qt lets go, so that no code ships that the
-# program never runs, and no library of it is there to answer for.
+# What the Windows Qt is built with: Qt's own feature switches, as an initial cache (cmake -C),
+# for Qt 6.4 and 6.8 alike; NIVRA_QT_VERSION tells them apart where they differ.
+# Kept: what the program and its tests reach, and what Qt's own code for that needs. Core, Gui,
+# Widgets and Test; the windows and minimal platforms; the native style; the PNG reader, and the
+# GIF and JPEG readers, as a logo may be either. Turned off: everything else that Qt lets go, so
+# that no code ships that the program never runs, and no library of it is there to answer for.
 macro(qt_feature_off)
     foreach(feature ${ARGN})
         set(FEATURE_${feature} OFF CACHE BOOL "")
     endforeach()
 endmacro()
-# A feature that Qt would drop without a word when one it needs goes: asked for, it stops the
+# Qt drops a feature without a word when one that it needs is off; one asked for stops the
 # configuration instead.
 macro(qt_feature_on)
     foreach(feature ${ARGN})
@@ -18,53 +18,51 @@ macro(qt_feature_on)
     endforeach()
 endmacro()
 
-# The program's window and what its tests drive: the two entries with their context menu and the
-# clipboard, the button with its shortcut, the report with its scroll bars, the menu bar (whose
-# overflow button is a tool button), the two message boxes, the logo, the screen reader's
-# interfaces, the browser opened on the author's page, and QtTest's own needs (QProcess,
-# QRegularExpression and temporary folders, which the tests use; QSettings reads qt.conf).
-qt_feature_on(
-    mainwindow menubar menu lineedit contextmenu clipboard draganddrop pushbutton toolbutton
-    label textedit scrollarea scrollbar messagebox dialogbuttonbox shortcut action accessibility
-    style_windows style_windowsvista desktopservices png gif jpeg imageformatplugin
-    process regularexpression temporaryfile settings library testlib)
-# And what Qt's own code needs of its features: Qt 6.4's buttons do not compile without button
-# groups (which need group boxes), nor its styles without item views, nor its compatibility code
-# without tool bars. The native style animates, and its code reaches, without asking whether they
-# are there, tab bars and tab widgets (which stack their pages), radio buttons, spin boxes (with
-# their validators), the list, tree and table views, and the input dialog, with its combo box
-# (a list view of a standard item model).
+# The program's window and what its tests drive: the two entries with their context menu, the
+# clipboard and dropped text, the button with its shortcut, the report with its scroll bars, the
+# menu bar (whose overflow button is a tool button), the two message boxes, the logo, the screen
+# reader's interfaces, the browser opened on the author's page, QSettings, which reads qt.conf,
+# and what the tests use (QProcess, QRegularExpression, temporary folders).
+qt_feature_on(mainwindow menubar menu lineedit contextmenu clipboard draganddrop pushbutton
+    toolbutton label textedit scrollarea scrollbar messagebox dialogbuttonbox shortcut action
+    accessibility style_windows style_windowsvista desktopservices png gif jpeg imageformatplugin
+    settings process regularexpression temporaryfile library testlib)
+# What Qt's own code needs of the others. Qt 6.4's buttons do not compile without button groups
+# (which need group boxes), nor its styles without item views, nor its compatibility code without
+# tool bars. The native style animates, and its code reaches, without asking whether they are
+# there, tab bars and tab widgets (which stack their pages), radio buttons, spin boxes (with their
+# validators), the list, tree and table views, and the input dialog, with its combo box (a list
+# view of a standard item model).
 qt_feature_on(buttongroup groupbox itemviews toolbar animation tabbar tabwidget stackedwidget
     radiobutton spinbox validator listview treeview tableview inputdialog combobox
     standarditemmodel)
 
 # Modules and system integration that nothing uses.
-qt_feature_off(network sql xml dbus concurrent printsupport opengl vulkan icu zstd
-    sessionmanager systemtrayicon pdf picture movie)
+qt_feature_off(network sql xml dbus concurrent printsupport opengl vulkan icu zstd sessionmanager
+    systemtrayicon pdf picture movie)
+set(INPUT_opengl no CACHE STRING "")
 # Debian's source lacks the Wintab headers that tablet events need on Windows.
 qt_feature_off(tabletevent)
-set(INPUT_opengl no CACHE STRING "")
-# Text: no Markdown, ODF, HTML or CSS; plain text is all the program shows. FreeType only serves
-# Windows when asked for by a platform argument; Windows' own font engine draws the text.
+# Text: no Markdown, ODF, HTML or CSS, as the program shows plain text alone. Windows' own font
+# engine draws it; FreeType would serve only a platform argument that asks for it, and Qt's
+# offscreen platform, which goes with it (the tests run on the windows platform).
 qt_feature_off(freetype textmarkdownreader textmarkdownwriter textodfwriter texthtmlparser
     cssparser style_stylesheet syntaxhighlighter)
 # Image formats beyond the logo's: BMP stays, the format of pictures on Windows' clipboard.
 qt_feature_off(ico imageformat_ppm imageformat_xbm)
-# Core classes that no window reaches.
-qt_feature_off(jalalicalendar hijricalendar islamiccivilcalendar timezone)
+# Core and Gui classes that no window reaches.
 qt_feature_off(mimetype sharedmemory systemsemaphore xmlstream filesystemwatcher translation
-    commandlineparser datetimeparser gestures undocommand undostack
-    undogroup filesystemmodel whatsthis proxymodel sortfilterproxymodel identityproxymodel
-    transposeproxymodel concatenatetablesproxymodel stringlistmodel)
-# Widgets, dialogs and item views that no window of the program opens.
-qt_feature_off(style_fusion columnview listwidget
-    treewidget tablewidget datawidgetmapper completer fscompleter undoview fontcombobox commandlinkbutton datetimeedit
-    calendarwidget keysequenceedit dial lcdnumber progressbar
-    toolbox splitter splashscreen formlayout dockwidget mdiarea
-    statusbar statustip sizegrip rubberband scroller graphicsview graphicseffect textbrowser
-    colordialog filedialog fontdialog progressdialog errormessage wizard)
+    commandlineparser datetimeparser timezone jalalicalendar hijricalendar islamiccivilcalendar
+    gestures undocommand undostack undogroup whatsthis filesystemmodel stringlistmodel proxymodel
+    sortfilterproxymodel identityproxymodel transposeproxymodel concatenatetablesproxymodel)
+# Widgets, dialogs and views that no window of the program opens.
+qt_feature_off(style_fusion columnview listwidget treewidget tablewidget datawidgetmapper
+    completer fscompleter undoview fontcombobox commandlinkbutton datetimeedit calendarwidget
+    keysequenceedit dial lcdnumber progressbar toolbox splitter splashscreen formlayout dockwidget
+    mdiarea statusbar statustip sizegrip rubberband scroller graphicsview graphicseffect
+    textbrowser colordialog filedialog fontdialog progressdialog errormessage wizard)
 
-# Compiled for size: half the download, for a window whose drawing takes no time at any level.
+# Compiled for size: the DLLs a third smaller, for a window that draws in no time at any level.
 qt_feature_on(optimize_size)
 
 # Every third-party library is Qt's own copy, built in: the DLLs carry what they need.
@@ -76,10 +74,10 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
 else()
-    # The native style of Windows 11, which Qt 6.8 chooses there, and the permission requests
-    # that no window makes.
+    # The native style of Windows 11, which Qt 6.8 chooses there, and no permission requests,
+    # which no window makes.
     qt_feature_on(style_windows11)
     qt_feature_off(permissions)
-    # Qt's sources compiled in batches, one compiler run each: the same code in less time.
+    # Qt's sources compiled in batches, a compiler run each: the same code in less time.
     set(QT_UNITY_BUILD ON CACHE BOOL "")
 endif()
