@@ -74,9 +74,9 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
 else()
-    # The native style of Windows 11, which Qt 6.8 chooses there, and no permission requests,
-    # which no window makes.
-    qt_feature_on(style_windows11)
+    # The native style of Windows 11, which Qt 6.8 chooses there, with the graphics effects that
+    # cast its shadows, and no permission requests, which no window makes.
+    qt_feature_on(style_windows11 graphicseffect)
     qt_feature_off(permissions)
     # Qt's sources compiled in batches, a compiler run each: the same code in less time.
     set(QT_UNITY_BUILD ON CACHE BOOL "")
