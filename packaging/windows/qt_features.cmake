@@ -5,6 +5,7 @@
 # Widgets and Test; the windows and minimal platforms; the native style; the PNG reader, and the
 # GIF and JPEG readers, as a logo may be either. Turned off: everything else that Qt lets go, so
 # that no code ships that the program never runs, and no library of it is there to answer for.
+# Each feature is named once: a cache entry, once set, keeps its value.
 macro(qt_feature_off)
     foreach(feature ${ARGN})
         set(FEATURE_${feature} OFF CACHE BOOL "")
@@ -59,8 +60,8 @@ qt_feature_off(mimetype sharedmemory systemsemaphore xmlstream filesystemwatcher
 qt_feature_off(style_fusion columnview listwidget treewidget tablewidget datawidgetmapper
     completer fscompleter undoview fontcombobox commandlinkbutton datetimeedit calendarwidget
     keysequenceedit dial lcdnumber progressbar toolbox splitter splashscreen formlayout dockwidget
-    mdiarea statusbar statustip sizegrip rubberband scroller graphicsview graphicseffect
-    textbrowser colordialog filedialog fontdialog progressdialog errormessage wizard)
+    mdiarea statusbar statustip sizegrip rubberband scroller graphicsview textbrowser
+    colordialog filedialog fontdialog progressdialog errormessage wizard)
 
 # Compiled for size: the DLLs a third smaller, for a window that draws in no time at any level.
 qt_feature_on(optimize_size)
@@ -73,6 +74,8 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Qt 6.4 draws with GDI alone. From 6.8 on, Qt's Windows font database is built around
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
+    # Its native style casts no shadows.
+    qt_feature_off(graphicseffect)
 else()
     # The native style of Windows 11, which Qt 6.8 chooses there, with the graphics effects that
     # cast its shadows, and no permission requests, which no window makes.
