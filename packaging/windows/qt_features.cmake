@@ -60,7 +60,7 @@ qt_feature_off(mimetype sharedmemory systemsemaphore xmlstream filesystemwatcher
 qt_feature_off(style_fusion columnview listwidget treewidget tablewidget datawidgetmapper
     completer fscompleter undoview fontcombobox commandlinkbutton datetimeedit calendarwidget
     keysequenceedit dial lcdnumber progressbar toolbox splitter splashscreen formlayout dockwidget
-    mdiarea statusbar statustip sizegrip rubberband scroller graphicsview textbrowser
+    mdiarea statusbar statustip sizegrip rubberband scroller textbrowser
     colordialog filedialog fontdialog progressdialog errormessage wizard)
 
 # Compiled for size: the DLLs a third smaller, for a window that draws in no time at any level.
@@ -75,11 +75,12 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
     # Its native style casts no shadows.
-    qt_feature_off(graphicseffect)
+    qt_feature_off(graphicseffect graphicsview)
 else()
     # The native style of Windows 11, which Qt 6.8 chooses there, with the graphics effects that
-    # cast its shadows, and no permission requests, which no window makes.
-    qt_feature_on(style_windows11 graphicseffect)
+    # cast its shadows (which need the graphics view), and no permission requests, which no
+    # window makes.
+    qt_feature_on(style_windows11 graphicseffect graphicsview)
     qt_feature_off(permissions)
     # Qt's sources compiled in batches, a compiler run each: the same code in less time.
     set(QT_UNITY_BUILD ON CACHE BOOL "")
