@@ -58,7 +58,7 @@ qt_feature_off(mimetype sharedmemory systemsemaphore xmlstream filesystemwatcher
     sortfilterproxymodel identityproxymodel transposeproxymodel concatenatetablesproxymodel)
 # Widgets, dialogs and views that no window of the program opens.
 qt_feature_off(style_fusion columnview listwidget treewidget tablewidget datawidgetmapper
-    completer fscompleter undoview fontcombobox commandlinkbutton datetimeedit calendarwidget
+    completer fscompleter undoview fontcombobox datetimeedit calendarwidget
     keysequenceedit dial lcdnumber progressbar toolbox splitter splashscreen formlayout dockwidget
     mdiarea statusbar statustip sizegrip rubberband scroller textbrowser
     colordialog filedialog fontdialog progressdialog errormessage wizard)
@@ -74,13 +74,13 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Qt 6.4 draws with GDI alone. From 6.8 on, Qt's Windows font database is built around
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
-    # Its native style casts no shadows.
-    qt_feature_off(graphicseffect graphicsview)
+    # Its native style casts no shadows, and draws no command link buttons.
+    qt_feature_off(graphicseffect graphicsview commandlinkbutton)
 else()
     # The native style of Windows 11, which Qt 6.8 chooses there, with the graphics effects that
-    # cast its shadows (which need the graphics view), and no permission requests, which no
-    # window makes.
-    qt_feature_on(style_windows11 graphicseffect graphicsview)
+    # cast its shadows (which need the graphics view) and the command link buttons that its code
+    # reaches; and no permission requests, which no window makes.
+    qt_feature_on(style_windows11 graphicseffect graphicsview commandlinkbutton)
     qt_feature_off(permissions)
     # Qt's sources compiled in batches, a compiler run each: the same code in less time.
     set(QT_UNITY_BUILD ON CACHE BOOL "")
