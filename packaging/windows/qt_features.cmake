@@ -44,11 +44,11 @@ qt_feature_off(network sql xml dbus concurrent printsupport opengl vulkan icu zs
 set(INPUT_opengl no CACHE STRING "")
 # Debian's source lacks the Wintab headers that tablet events need on Windows.
 qt_feature_off(tabletevent)
-# Text: no Markdown, ODF, HTML or CSS, as the program shows plain text alone. Windows' own font
+# Text: no Markdown, ODF or HTML, as the program shows plain text alone. Windows' own font
 # engine draws it; FreeType would serve only a platform argument that asks for it, and Qt's
 # offscreen platform, which goes with it (the tests run on the windows platform).
 qt_feature_off(freetype textmarkdownreader textmarkdownwriter textodfwriter texthtmlparser
-    cssparser style_stylesheet syntaxhighlighter)
+    syntaxhighlighter)
 # Image formats beyond the logo's: BMP stays, the format of pictures on Windows' clipboard.
 qt_feature_off(ico imageformat_ppm imageformat_xbm)
 # Core and Gui classes that no window reaches.
@@ -74,13 +74,15 @@ if(NIVRA_QT_VERSION VERSION_LESS 6.8)
     # Qt 6.4 draws with GDI alone. From 6.8 on, Qt's Windows font database is built around
     # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
-    # Its native style casts no shadows, and draws no command link buttons.
-    qt_feature_off(graphicseffect graphicsview commandlinkbutton)
+    # Its native style casts no shadows, draws no command link buttons and reads no style sheet.
+    qt_feature_off(graphicseffect graphicsview commandlinkbutton style_stylesheet cssparser)
 else()
     # The native style of Windows 11, which Qt 6.8 chooses there, with the graphics effects that
-    # cast its shadows (which need the graphics view) and the command link buttons that its code
-    # reaches; and no permission requests, which no window makes.
-    qt_feature_on(style_windows11 graphicseffect graphicsview commandlinkbutton)
+    # cast its shadows (which need the graphics view), the command link buttons that its code
+    # reaches and the style sheets it asks the application for (which need the CSS parser); and
+    # no permission requests, which no window makes.
+    qt_feature_on(style_windows11 graphicseffect graphicsview commandlinkbutton style_stylesheet
+        cssparser)
     qt_feature_off(permissions)
     # Qt's sources compiled in batches, a compiler run each: the same code in less time.
     set(QT_UNITY_BUILD ON CACHE BOOL "")
