@@ -71,8 +71,9 @@ qt_feature_off(system_zlib system_png system_jpeg system_harfbuzz system_pcre2
     system_doubleconversion pkg_config)
 
 if(NIVRA_QT_VERSION VERSION_LESS 6.8)
-    # Qt 6.4 draws with GDI alone. From 6.8 on, Qt's Windows font database is built around
-    # Direct2D and DirectWrite 3 (without them it does not compile): Qt's defaults there.
+    # Qt 6.4 is built without Direct2D and DirectWrite 3, and so draws its text with GDI. From
+    # 6.8 on, Qt's Windows font database is built around them (without Direct2D it does not
+    # compile): Qt's defaults there.
     qt_feature_off(direct2d directwrite3)
     # Its native style casts no shadows, draws no command link buttons and reads no style sheet.
     qt_feature_off(graphicseffect graphicsview commandlinkbutton style_stylesheet cssparser)
