@@ -39,9 +39,14 @@ set(copied "")
 set(RUNTIME_DLLS "")
 while(pending)
     list(POP_FRONT pending binary)
-    execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE headers
-        COMMAND_ERROR_IS_FATAL ANY)
+    # objdump's headings are translated in other locales (LANGUAGE=fr: "Nom DLL").
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C "${OBJDUMP}" -p "${binary}"
+        OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+    # Every Windows program and DLL imports from kernel32.dll at least: none read is a misreading.
+    if(NOT imports)
+        message(FATAL_ERROR "No DLL that ${binary} imports was read from objdump -p")
+    endif()
     foreach(import IN LISTS imports)
         string(REGEX REPLACE "^DLL Name: " "" name "${import}")
         string(TOLOWER "${name}" key)
