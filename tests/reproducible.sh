@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release (scripts/release, unsigned: the source tarball, every package this machine
-# can make from it, their bills of materials and SHA256SUMS) twice, each time in a fresh clone of
-# the current commit in a folder of its own, one after the other and under different umasks, and
-# checks that every file comes out the same bytes both times, the source tarball included. The
-# second clone, and its temporary files (where the release unpacks and builds its tarball), lie
-# on disorderfs, which lists every folder in the reverse of the order the file system below lists
-# it: whatever takes a folder's order as it comes makes another package there. Where there is no
-# FUSE device, it says so and builds the second copy on the plain file system. It also checks the
-# source tarball (the commit's files, with its time) and that the maintainer reaches the packages.
+# can make from it, their bills of materials and SHA256SUMS) twice with Debian's reprotest, from
+# a fresh clone of the current commit, and checks that every file comes out the same bytes both
+# times, the source tarball included. reprotest builds each in a copy of its own and varies
+# between the two whatever this machine lets it: the build path, the time, the time zone, the
+# locale, HOME, the environment, PATH, the number of processors, the user and group, the host and
+# domain names, the kernel's reported version, address space randomisation, the umask, and the
+# order in which folders list their files (disorderfs). Each it cannot vary here is left out and
+# said in one line; each build writes down what it saw, and a variation that did not reach it
+# fails the check. When a file differs, the first 200 lines of diffoscope's report say where and
+# how. The two builds share no build tree: only the Windows libraries, an input of the build,
+# from the user's cache folder. It also checks the source tarball (the commit's files, owned by
+# root, with its time) and that the maintainer reaches the packages.
 # Run by scripts/test, which then signs a release and compares it with the first of these
 # (--keep DIR: the first release is copied to DIR/release, and its build trees, with the unpacked
 # tarball they were built from, kept in DIR/builds).
@@ -18,78 +22,68 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/helpers/source_copy.sh"
 keep=
 case ${1:-} in
---keep) keep=$(realpath -m "$2") ;; # the releases run in folders of their own
+--keep) keep=$(realpath -m "$2") ;; # the builds run in folders of their own
 "") ;;
 *) echo "usage: $0 [--keep DIR]" >&2; exit 2 ;;
 esac
-"$root/scripts/deps" reproducible
 git -C "$root" rev-parse --verify --quiet HEAD >/dev/null ||
     { echo "FAIL: $root is not a git checkout: a release is cut from a commit"; exit 1; }
+# What the release installs, installed here, before the builds that reprotest varies.
+machine=$(dpkg --print-architecture)
+for task in reproducible release package $([[ $machine == arm64 ]] || echo arm64); do
+    "$root/scripts/deps" "$task"
+done
+# Both builds find the Windows libraries in the user's cache folder, whatever HOME they are given;
+# they are built now if they are not there yet.
+XDG_CACHE_HOME=$(realpath -m -- "${XDG_CACHE_HOME:-$HOME/.cache}")
+export XDG_CACHE_HOME
+[[ $machine != amd64 ]] || { . "$root/packaging/windows/use-prefix.sh" && echo "the Windows libraries: $NIVRA_WINDOWS_PREFIX"; }
 work=$(mktemp -d)
-mounted=
-finish() {
-    # The store below the overlay is removed only once the overlay is gone.
-    if [[ -n $mounted ]] && ! { fusermount3 -u "$mounted" || fusermount -u "$mounted" ||
-        umount "$mounted"; } 2>/dev/null; then
-        echo "could not unmount $mounted: $work is left" >&2
-        return
-    fi
-    rm -rf "$work"
-}
-trap finish EXIT
+trap 'rm -rf "$work"' EXIT
 # Neither release is signed, whatever the caller's environment holds; both name a maintainer.
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
 export NIVRA_MAINTAINER=$release_maintainer
 
-build() { # FOLDER UMASK [RELEASE-OPTION...]: the clone, made and built under that umask, its
-    # temporary files beside it
-    local folder=$1 mask=$2
-    shift 2
-    (
-        umask "$mask"
-        source_copy "$root" "$work/$folder"
-        mkdir "$work/$folder.tmp"
-        cd "$work/$folder"
-        TMPDIR=$work/$folder.tmp scripts/release "$@" >"$work/$folder.log" 2>&1
-    ) || { tail -30 "$work/$folder.log"; echo "FAIL: the release of copy $folder did not build"; exit 1; }
-    # Nothing is left of the scratch folders it made.
-    [[ -z $(ls -A "$work/$folder.tmp") ]] || { echo "FAIL: the release left $(ls "$work/$folder.tmp")"; exit 1; }
-}
-build first 022 ${keep:+--builds "$keep/builds"}
-mkdir "$work/second" "$work/second.store"
-if [[ -c /dev/fuse ]]; then
-    disorderfs --quiet --reverse-dirents=yes "$work/second.store" "$work/second"
-    mounted=$work/second
-    echo "the second copy is built on disorderfs, every folder listed in reverse order"
-else
-    echo "the second copy is built on the plain file system: there is no /dev/fuse for disorderfs"
-    echo "the release's reproducibility: the order in which folders list their files was not varied (no /dev/fuse)" \
-        >>"${NIVRA_WEAKER_CHECKS:-/dev/null}"
+. "$root/tests/helpers/reprotest_variations.sh"
+choose_variations "$work"
+echo "reprotest varies: $(IFS=,; echo "${variations[*]}")"
+
+mkdir "$work/copy" "$work/seen" "$work/tmp"
+source_copy "$root" "$work/copy/checkout"
+status=0
+(
+    # Its copies of the tree and its own scratch files lie in the work folder, and go with it.
+    export TMPDIR=$work/tmp NIVRA_SEEN=$work/seen NIVRA_KEEP=${keep:+$keep/builds}
+    export NIVRA_RELEASE_BUILD=$root/tests/helpers/release_build
+    reprotest --store-dir "$work/store" --min-cpus "$((($(nproc) + 1) / 2))" \
+        --variations "$(IFS=,; echo "${variations[*]}")" \
+        --vary "environment.variables+=NIVRA_REPROTEST_BUILD=experiment" \
+        -c '"$NIVRA_RELEASE_BUILD" "$NIVRA_SEEN" "$NIVRA_KEEP"' "$work/copy" 'checkout/build-release/*'
+) >"$work/reprotest.log" 2>&1 || status=$?
+report=$work/store/experiment-1.diffoscope.out
+if [[ $status -ne 0 && -s $report ]]; then
+    echo "--- how the two releases differ, by diffoscope (the first 200 of its $(wc -l <"$report") lines):"
+    head -n 200 "$report"
+    echo "FAIL: the two builds of the release differ"
+    exit 1
+elif [[ $status -ne 0 ]]; then
+    tail -n 60 "$work/reprotest.log"
+    echo "FAIL: reprotest did not build the release twice (exit status $status), see its output above"
+    exit 1
 fi
-build second/elsewhere 077
-# The second build's files must really have been made under its umask.
-mode=$(stat -c %a "$work/second/elsewhere/CMakeLists.txt")
-[[ $mode == 600 ]] || { echo "FAIL: the second copy's files are mode $mode, not made under umask 077"; exit 1; }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-first=$work/first/build-release second=$work/second/elsewhere/build-release
+seen_varied "$work/seen" || failures=$((failures + 1))
+first=$work/store/control/source-root/checkout/build-release
+sed -n 's|^\([0-9a-f]\{64\}\)  \./checkout/build-release/\(.*\)$|same bytes: \2 (sha256 \1)|p' "$work/reprotest.log"
 mapfile -t made < <(cd "$first" && ls)
-for file in "${made[@]}"; do
-    if cmp -s "$first/$file" "$second/$file"; then
-        echo "same bytes: $file ($(stat -c %s "$first/$file") bytes)"
-    else
-        fail "$file differs between the two builds"
-    fi
-done
-[[ $(cd "$second" && ls) == "$(cd "$first" && ls)" ]] ||
-    fail "the two releases hold different files"
 # The source tarball, and every package the machine can make: the .deb and .tar.gz of each Linux
 # architecture it builds, and on x86-64 the Windows ZIP and installer, each but the installer
 # with its bill.
 expected=(tar.gz deb tar.gz)
-[[ $(dpkg --print-architecture) == arm64 ]] || expected+=(deb tar.gz)
-[[ $(dpkg --print-architecture) != amd64 ]] || expected+=(zip exe)
+[[ $machine == arm64 ]] || expected+=(deb tar.gz)
+[[ $machine != amd64 ]] || expected+=(zip exe)
 packages=$(grep -cE '\.(deb|tar\.gz|zip|exe)$' "$first/SHA256SUMS" || true)
 ((packages == ${#expected[@]})) ||
     fail "$packages packages and tarballs in the release, not ${#expected[@]}"
@@ -97,12 +91,13 @@ packages=$(grep -cE '\.(deb|tar\.gz|zip|exe)$' "$first/SHA256SUMS" || true)
 # The source tarball holds the commit's files under nivra-1.0/, each with the commit's time, and
 # that time is written into the file the build reads it from.
 tarball=$first/nivra-1.0.tar.gz
-commit_time=$(git -C "$work/first" log -1 --format=%ct)
+clone=$work/copy/checkout
+commit_time=$(git -C "$clone" log -1 --format=%ct)
 if [[ ! -f $tarball ]]; then
     fail "the release has no source tarball nivra-1.0.tar.gz"
 else
     [[ $(tar -tzf "$tarball" | grep -v '/$' | sed 's|^nivra-1.0/||' | sort) == \
-        "$(git -C "$work/first" ls-files | sort)" ]] || fail "the source tarball does not hold the commit's files"
+        "$(git -C "$clone" ls-files | sort)" ]] || fail "the source tarball does not hold the commit's files"
     [[ $(tar -tvzf "$tarball" --full-time | awk '{ print $2, $4, $5 }' | sort -u) == \
         "root/root $(date -u -d "@$commit_time" '+%F %T')" ]] ||
         fail "the source tarball's files are not all root's, at the commit's time"
@@ -127,5 +122,5 @@ for sbom in "$first"/*.cdx.json; do
 done
 
 [[ -n $keep ]] && cp -a "$first" "$keep/release"
-[[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, under umasks 022 and 077"
+[[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, varied by reprotest"
 exit $((failures > 0))
