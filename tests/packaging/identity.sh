@@ -19,7 +19,7 @@ names=(name version description display_name vendor release_date licence app_id 
 # program_values.sh's name, then the identity's.
 built=(version version title window_title display_name display_name vendor vendor
     windows_package windows_package app_id app_id sbom_name sbom_name)
-identity_values "$source" "${names[@]}" || fail "$identity_failure"
+identity_values "$source" "${names[@]}" || { echo "FAIL: $identity_failure"; exit 1; }
 for ((i = 0; i < ${#built[@]}; i += 2)); do
     in_build=$(. "$values" && name=nivra_${built[i]} && echo "${!name}")
     name=nivra_${built[i + 1]}
