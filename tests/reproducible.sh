@@ -20,6 +20,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/helpers/source_copy.sh"
+. "$root/tools/identity.sh"
 keep=
 case ${1:-} in
 --keep) keep=$(realpath -m "$2") ;; # the builds run in folders of their own
@@ -88,20 +89,22 @@ packages=$(grep -cE '\.(deb|tar\.gz|zip|exe)$' "$first/SHA256SUMS" || true)
 ((packages == ${#expected[@]})) ||
     fail "$packages packages and tarballs in the release, not ${#expected[@]}"
 
-# The source tarball holds the commit's files under nivra-1.0/, each with the commit's time, and
-# that time is written into the file the build reads it from.
-tarball=$first/nivra-1.0.tar.gz
+# The source tarball holds the commit's files under NAME-VERSION/, each with the commit's time,
+# and that time is written into the file the build reads it from.
 clone=$work/copy/checkout
+identity_values "$clone" source_name || { echo "FAIL: $identity_failure"; exit 1; }
+name=$nivra_source_name
+tarball=$first/$name.tar.gz
 commit_time=$(git -C "$clone" log -1 --format=%ct)
 if [[ ! -f $tarball ]]; then
-    fail "the release has no source tarball nivra-1.0.tar.gz"
+    fail "the release has no source tarball $name.tar.gz"
 else
-    [[ $(tar -tzf "$tarball" | grep -v '/$' | sed 's|^nivra-1.0/||' | sort) == \
+    [[ $(tar -tzf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort) == \
         "$(git -C "$clone" ls-files | sort)" ]] || fail "the source tarball does not hold the commit's files"
     [[ $(tar -tvzf "$tarball" --full-time | awk '{ print $2, $4, $5 }' | sort -u) == \
         "root/root $(date -u -d "@$commit_time" '+%F %T')" ]] ||
         fail "the source tarball's files are not all root's, at the commit's time"
-    tar -xzOf "$tarball" nivra-1.0/cmake/source_date.cmake | grep -F "set(archived_commit_time \"$commit_time\")" >/dev/null ||
+    tar -xzOf "$tarball" "$name/cmake/source_date.cmake" | grep -F "set(archived_commit_time \"$commit_time\")" >/dev/null ||
         fail "the source tarball's cmake/source_date.cmake does not hold the commit's time"
     echo "the source tarball: $(stat -c %s "$tarball") bytes, $(tar -tzf "$tarball" | grep -vc '/$') files"
 fi

@@ -18,6 +18,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/helpers/source_copy.sh"
+. "$root/tools/identity.sh"
 "$root/scripts/deps" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,8 +30,8 @@ tree=$work/tree # all that the refusals must leave alone
 source=$tree/source
 mkdir "$tree"
 source_copy "$root" "$source"
-version=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -n 1)
-name=nivra-$version
+identity_values "$source" source_name || { echo "FAIL: $identity_failure"; exit 1; }
+name=$nivra_source_name
 
 snapshot() { # every path under the scratch tree, with each file's hash
     (cd "$tree" && find . -printf '%y %p\n' | LC_ALL=C sort &&

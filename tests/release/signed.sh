@@ -37,6 +37,7 @@ builds=$(cd "$1/builds" && pwd)
 probe=$2
 . "$root/tests/helpers/source_copy.sh"
 . "$root/tests/helpers/throwaway_keys.sh"
+. "$root/tools/identity.sh"
 . "$root/packaging/windows/sign-settings.sh"
 work=$(mktemp -d)
 cleanup() {
@@ -60,7 +61,9 @@ throwaway_keys "$work/keys"
 export NIVRA_SIGN_CA=$keys_ca NIVRA_SIGN_TSA_CA=$keys_tsa_ca
 source=$work/source
 source_copy "$root" "$source"
-. "$builds"/nivra-*/build-package/program_values.sh
+identity_values "$source" version display_name window_title source_name windows_package ||
+    { echo "FAIL: $identity_failure"; exit 1; }
+kept=$builds/$nivra_source_name # the unpacked source tarball, and its build trees
 tag=v$nivra_version
 # An earlier release, which no failed one may touch.
 mkdir "$source/build-release"
@@ -90,7 +93,7 @@ refused() { # WHAT EXPECTED-TEXT [ENV-ARGUMENT...]
         fail "$1: more than the one line: $(cat "$work/failed.out" "$work/failed.err")"
 }
 # The kept build folder is within no git checkout; the earlier release is ignored by git.
-refused "outside git" "not a git checkout" -C "$builds/nivra-$nivra_version" GIT_CEILING_DIRECTORIES="$builds"
+refused "outside git" "not a git checkout" -C "$kept" GIT_CEILING_DIRECTORIES="$builds"
 echo "a change" >>"$source/README.md"
 echo "notes" >"$source/notes.txt"
 refused "a dirty tree" "README.md, ?? notes.txt" NIVRA_MAINTAINER="$release_maintainer"
@@ -116,7 +119,7 @@ tag_as() { # NONE | OTHER | LIGHTWEIGHT | ANNOTATED | FOREIGN | SIGNED: the tags
     LIGHTWEIGHT) "${git[@]}" tag "$tag" ;;
     ANNOTATED) "${git[@]}" tag -a -m "unsigned" "$tag" ;;
     FOREIGN) GNUPGHOME=$other_gnupg "${git[@]}" tag -s -u "$other_signer" -m "someone else's" "$tag" ;;
-    SIGNED) "${git[@]}" tag -s -u "$NIVRA_OPENPGP_SIGNER" -m "NIVRA-1 CW Decoder $nivra_version" "$tag" ;;
+    SIGNED) "${git[@]}" tag -s -u "$NIVRA_OPENPGP_SIGNER" -m "$nivra_display_name $nivra_version" "$tag" ;;
     esac
 }
 both=(NIVRA_MAINTAINER="$release_maintainer")
@@ -182,7 +185,7 @@ grep -F "SHA256SUMS signed by OpenPGP key $NIVRA_OPENPGP_SIGNER, and verified" "
 gpgv --keyring "$keys_openpgp_public" "$release/SHA256SUMS.asc" "$release/SHA256SUMS" ||
     fail "SHA256SUMS.asc does not verify"
 # The source tarball's own signature, listed in the checksums.
-source_tarball=nivra-$nivra_version.tar.gz
+source_tarball=$nivra_source_name.tar.gz
 grep -qE "^[0-9a-f]{64}  $source_tarball\.asc\$" "$release/SHA256SUMS" ||
     fail "SHA256SUMS does not list $source_tarball.asc"
 gpgv --keyring "$keys_openpgp_public" "$release/$source_tarball.asc" "$release/$source_tarball" ||
@@ -207,13 +210,13 @@ fi
 for file in "$unsigned"/*.deb "$unsigned"/*.tar.gz "$unsigned"/*.cdx.json; do
     cmp -s "$file" "$release/$(basename "$file")" || fail "$(basename "$file") differs once the release is signed"
 done
-for file in "$builds"/nivra-*/build-package*/*.deb "$builds"/nivra-*/build-package*/*.tar.gz; do
+for file in "$kept"/build-package*/*.deb "$kept"/build-package*/*.tar.gz; do
     cmp -s "$file" "$release/$(basename "$file")" || fail "$(basename "$file") is not the one built from the tarball"
 done
-cmp -s "$builds/nivra-$nivra_version.tar.gz" "$release/nivra-$nivra_version.tar.gz" ||
+cmp -s "$builds/$source_tarball" "$release/$source_tarball" ||
     fail "the build trees are not of the released source tarball"
-[[ ! -e $builds/nivra-$nivra_version/.git ]] || fail "the unpacked source tarball has a .git"
-(cd "$builds/nivra-$nivra_version" && GIT_CEILING_DIRECTORIES=$builds tools/format-check) ||
+[[ ! -e $kept/.git ]] || fail "the unpacked source tarball has a .git"
+(cd "$kept" && GIT_CEILING_DIRECTORIES=$builds tools/format-check) ||
     fail "the format check does not pass in the unpacked source tarball"
 
 # Each bill is valid, and the Windows one names every DLL of the ZIP.
@@ -280,11 +283,13 @@ cmp -s "$tampered" "$signed/Qt6Core.dll" && fail "the byte was not changed"
 sign_verify "$tampered" && fail "a signed DLL with one byte changed still verifies"
 
 # Under Wine, in a prefix of its own: the signed program runs, and the installers write their
-# uninstallers, the unsigned one first, then the signed one over it.
+# uninstallers, the unsigned one first, then the signed one over it. Wine's settings are the
+# tests' own, with the fonts that the kept build tree names.
+. "$kept/build-package/program_values.sh"
 . "$root/tools/wine-settings.sh"
 export WINEPREFIX=$work/prefix
 wineboot -i >/dev/null 2>&1
-"$probe" "$nivra_title" wine "$signed/nivra.exe" >"$work/out" 2>"$work/err" ||
+"$probe" "$nivra_window_title" wine "$signed/nivra.exe" >"$work/out" 2>"$work/err" ||
     { fail "the signed program did not run under Wine"; cat "$work/out" "$work/err"; }
 grep -q "width=430 height=700 " "$work/out" || fail "the signed program's window is not 430 x 700: $(cat "$work/out")"
 installed=$WINEPREFIX/drive_c/Program\ Files/$nivra_display_name
@@ -295,7 +300,7 @@ wineserver -w
 uninstaller=$installed/Uninstall.exe
 sign_verify "$uninstaller" || fail "the uninstaller that the signed installer writes does not verify"
 same_digest "$uninstaller" "$work/unsigned-uninstaller.exe" Uninstall.exe
-cmp -s "$uninstaller" "$builds/nivra-$nivra_version/build-package-windows/Uninstall.exe" ||
+cmp -s "$uninstaller" "$kept/build-package-windows/Uninstall.exe" ||
     fail "the uninstaller that the signed installer writes is not the one the release checked"
 # The installer writes the ZIP's very bytes, and its uninstaller beside them.
 [[ $(cd "$installed" && find . -type f ! -name Uninstall.exe -exec sha256sum {} + | sort -k 2) == \
