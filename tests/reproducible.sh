@@ -63,7 +63,8 @@ status=0
 ) >"$work/reprotest.log" 2>&1 || status=$?
 report=$work/store/experiment-1.diffoscope.out
 if [[ $status -ne 0 && -s $report ]]; then
-    echo "--- how the two releases differ, by diffoscope (the first 200 of its $(wc -l <"$report") lines):"
+    lines=$(wc -l <"$report")
+    echo "--- how the two releases differ, by diffoscope ($( ((lines > 200)) && echo "the first 200 of its $lines lines" || echo "its $lines lines")):"
     head -n 200 "$report"
     echo "FAIL: the two builds of the release differ"
     exit 1
