@@ -55,6 +55,9 @@ status=0
 (
     # Its copies of the tree and its own scratch files lie in the work folder, and go with it.
     export TMPDIR=$work/tmp NIVRA_SEEN=$work/seen NIVRA_KEEP=${keep:+$keep/builds}
+    # reprotest sets LANG and LANGUAGE for both builds and LC_ALL for the second only: the
+    # caller's LC_ALL or LC_COLLATE would stand in the first, and the two builds would share it.
+    unset LC_ALL LANGUAGE "${!LC_@}"
     export NIVRA_RELEASE_BUILD=$root/tests/helpers/release_build
     reprotest --store-dir "$work/store" --min-cpus "$((($(nproc) + 1) / 2))" \
         --variations "$(IFS=,; echo "${variations[*]}")" \
