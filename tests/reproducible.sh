@@ -72,8 +72,17 @@ if [[ $status -ne 0 && -s $report ]]; then
     echo "FAIL: the two builds of the release differ"
     exit 1
 elif [[ $status -ne 0 ]]; then
-    tail -n 60 "$work/reprotest.log"
-    echo "FAIL: reprotest did not build the release twice (exit status $status), see its output above"
+    # What the builds said, then reprotest's own error in its first line: the rest of its
+    # traceback quotes the whole script it ran, some 50 lines that would hide the build's error.
+    sed '/^Traceback (most recent call last):$/,$d' "$work/reprotest.log" | tail -n 60
+    awk '/^Traceback \(most recent call last\):$/ { in_trace = 1 }
+        in_trace && !error && /^reprotest\.[A-Za-z_.]*: / { error = substr($0, 1, 300) }
+        in_trace && /" failed with status [0-9]+$/ { error = "reprotest: the build failed with status " $NF }
+        END { if (error) print error }' "$work/reprotest.log"
+    failed="before either build" # each build writes down what it saw before it starts
+    [[ ! -e $work/seen/control ]] || failed="in the first build (control)"
+    [[ ! -e $work/seen/experiment ]] || failed="in the second build (experiment)"
+    echo "FAIL: reprotest did not build the release twice (exit status $status, $failed), see above"
     exit 1
 fi
 
