@@ -39,7 +39,14 @@ done
 XDG_CACHE_HOME=$(realpath -m -- "${XDG_CACHE_HOME:-$HOME/.cache}")
 export XDG_CACHE_HOME
 [[ $machine != amd64 ]] || { . "$root/packaging/windows/use-prefix.sh" && echo "the Windows libraries: $NIVRA_WINDOWS_PREFIX"; }
-work=$(mktemp -d)
+# reprotest's processes pass its folders' paths to each other in words split at spaces, and it
+# writes some into its shell scripts unquoted: under a space it stops, under a quote it hangs.
+scratch=${TMPDIR:-/tmp}
+if [[ ! $scratch =~ ^[-A-Za-z0-9._/+@%:,=]+$ ]]; then
+    echo "TMPDIR=$scratch is no path that reprotest can work under: its folders go in /tmp"
+    scratch=/tmp
+fi
+work=$(mktemp -d -p "$scratch")
 trap 'rm -rf "$work"' EXIT
 # Neither release is signed, whatever the caller's environment holds; both name a maintainer.
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
