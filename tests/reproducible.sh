@@ -47,7 +47,18 @@ if [[ ! $scratch =~ ^[-A-Za-z0-9._/+@%:,=]+$ ]]; then
     scratch=/tmp
 fi
 work=$(mktemp -d -p "$scratch")
-trap 'rm -rf "$work"' EXIT
+finish() {
+    # reprotest unmounts the second build's disorderfs itself, but not when it is stopped during
+    # that build: the folder is deleted once nothing is mounted in it, by a lazy unmount, as the
+    # stopped build's processes may still hold it.
+    local mount left=
+    while read -r mount; do
+        fusermount -uz "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || left=$mount
+    done < <(awk -v work="$work/" 'index($2, work) == 1 { print $2 }' /proc/self/mounts)
+    [[ -z $left ]] || { echo "could not unmount $left: $work is left" >&2; return; }
+    rm -rf "$work"
+}
+trap finish EXIT
 # Neither release is signed, whatever the caller's environment holds; both name a maintainer.
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
 export NIVRA_MAINTAINER=$release_maintainer
