@@ -22,11 +22,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/helpers/source_copy.sh"
 . "$root/tools/identity.sh"
 keep=
-case ${1:-} in
---keep) keep=$(realpath -m "$2") ;; # the builds run in folders of their own
-"") ;;
-*) echo "usage: $0 [--keep DIR]" >&2; exit 2 ;;
+case $#:${1:-} in
+2:--keep) [[ -n $2 ]] && keep=$(realpath -m -- "$2") ;; # the builds run in folders of their own
+0:) ;;
 esac
+[[ -n $keep || $# -eq 0 ]] || { echo "usage: $0 [--keep DIR]" >&2; exit 2; }
 git -C "$root" rev-parse --verify --quiet HEAD >/dev/null ||
     { echo "FAIL: $root is not a git checkout: a release is cut from a commit"; exit 1; }
 # What the release installs, installed here, before the builds that reprotest varies.
@@ -36,6 +36,8 @@ for task in reproducible release package $([[ $machine == arm64 ]] || echo arm64
 done
 # Both builds find the Windows libraries in the user's cache folder, whatever HOME they are given;
 # they are built now if they are not there yet.
+[[ -n ${XDG_CACHE_HOME:-${HOME:-}} ]] ||
+    { echo "FAIL: neither XDG_CACHE_HOME nor HOME is set: no cache folder for the Windows libraries"; exit 1; }
 XDG_CACHE_HOME=$(realpath -m -- "${XDG_CACHE_HOME:-$HOME/.cache}")
 export XDG_CACHE_HOME
 [[ $machine != amd64 ]] || { . "$root/packaging/windows/use-prefix.sh" && echo "the Windows libraries: $NIVRA_WINDOWS_PREFIX"; }
