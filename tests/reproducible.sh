@@ -5,10 +5,10 @@
 # a fresh clone of the current commit, and checks that every file comes out the same bytes both
 # times, the source tarball included. reprotest builds each in a copy of its own and varies
 # between the two whatever this machine lets it: the build path, the time, the time zone, the
-# locale, HOME, the environment, PATH, the number of processors, the user and group, the host and
-# domain names, the kernel's reported version, address space randomisation, the umask, and the
-# order in which folders list their files (disorderfs). Each it cannot vary here is left out and
-# said in one line; each build writes down what it saw, and a variation that did not reach it
+# locale, HOME, the environment, PATH, the number of processors, the host and domain names, the
+# kernel's reported version, address space randomisation, the umask, and the order in which
+# folders list their files (disorderfs). Each it cannot vary here is left out and said in one
+# line, and so is the user and group, as it is given no second user to build as; each build writes down what it saw, and a variation that did not reach it
 # fails the check. When a file differs, the first 200 lines of diffoscope's report say where and
 # how. The two builds share no build tree: only the Windows libraries, an input of the build,
 # from the user's cache folder. It also checks the source tarball (the commit's files, owned by
@@ -27,6 +27,10 @@ case $#:${1:-} in
 0:) ;;
 esac
 [[ -n $keep || $# -eq 0 ]] || { echo "usage: $0 [--keep DIR]" >&2; exit 2; }
+# A first build that found earlier build trees there would not build from nothing.
+for kept in release builds; do
+    [[ -z $keep || ! -e $keep/$kept ]] || { echo "FAIL: --keep $keep already holds $kept/: give a new or empty folder"; exit 1; }
+done
 git -C "$root" rev-parse --verify --quiet HEAD >/dev/null ||
     { echo "FAIL: $root is not a git checkout: a release is cut from a commit"; exit 1; }
 # What the release installs, installed here, before the builds that reprotest varies.
