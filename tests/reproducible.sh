@@ -8,11 +8,12 @@
 # locale, HOME, the environment, PATH, the number of processors, the host and domain names, the
 # kernel's reported version, address space randomisation, the umask, and the order in which
 # folders list their files (disorderfs). Each it cannot vary here is left out and said in one
-# line, and so is the user and group, as it is given no second user to build as; each build writes down what it saw, and a variation that did not reach it
-# fails the check. When a file differs, the first 200 lines of diffoscope's report say where and
-# how. The two builds share no build tree: only the Windows libraries, an input of the build,
-# from the user's cache folder. It also checks the source tarball (the commit's files, owned by
-# root, with its time) and that the maintainer reaches the packages.
+# line, and so is the user and group, as it is given no second user to build as; each build
+# writes down what it saw, and a variation that did not reach it fails the check. When a file
+# differs, the first 200 lines of diffoscope's report say where and how. The two builds share no
+# build tree: only the Windows libraries, an input of the build, from the user's cache folder.
+# It also checks the source tarball (the commit's files, owned by root, with its time) and that
+# the maintainer reaches the packages.
 # Run by scripts/test, which then signs a release and compares it with the first of these
 # (--keep DIR: the first release is copied to DIR/release, and its build trees, with the unpacked
 # tarball they were built from, kept in DIR/builds).
