@@ -163,5 +163,6 @@ for sbom in "$first"/*.cdx.json; do
 done
 
 [[ -n $keep ]] && cp -a "$first" "$keep/release"
-[[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, varied by reprotest"
+[[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, varied by reprotest" \
+    "in all but ${left_out[*]}"
 exit $((failures > 0))
