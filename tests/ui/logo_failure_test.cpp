@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -95,15 +96,16 @@ QByteArray broken_gif() {
     return gif_bytes.left(13) + QByteArray(30, '\x99');
 }
 
-// A PNG that loads, with a text chunk whose CRC is wrong: libpng warns, and drops the chunk.
-QByteArray png_with_a_bad_text_crc() {
+// The PNG with a text chunk whose CRC is wrong: libpng warns as it reads the header, and drops
+// the chunk.
+QByteArray with_a_bad_text_crc(QByteArray png) {
     const QByteArray text = QByteArrayLiteral("tEXtComment\0damaged");
     char length[4], crc[4];
     qToBigEndian<quint32>(quint32(text.size() - 4), length);
     qToBigEndian<quint32>(png_crc(text) ^ 1u, crc);
     const qsizetype after_ihdr =
         8 + 4 + 4 + 13 + 4; // signature, then IHDR's length, type, data, CRC
-    return png_bytes().insert(after_ihdr, QByteArray(length, 4) + text + QByteArray(crc, 4));
+    return png.insert(after_ihdr, QByteArray(length, 4) + text + QByteArray(crc, 4));
 }
 
 bool write_file(const QString& path, const QByteArray& content) {
@@ -185,10 +187,6 @@ private Q_SLOTS:
                    .arg(oversized_width)
                    .arg(oversized_height())
                    .arg(QImageReader::allocationLimit());
-        // Under the limit, which Qt reckons in MiB, the reader tries, and finds the data short.
-        QTest::newRow("damaged, under the allocation limit in MiB")
-            << "file" << oversized_png(under_limit_height())
-            << "Unable to read image data (libpng error: Not enough image data)";
 #ifdef Q_OS_UNIX
         QTest::newRow("a directory")
             << "directory" << QByteArray() << "a directory, not a regular file";
@@ -240,22 +238,21 @@ private Q_SLOTS:
         if (!reason.isEmpty()) {
             QVERIFY2(lines[0].endsWith(reason), qPrintable(lines[0]));
         }
-        // What the image libraries had to say went into the line, not to standard error.
-        const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(!errors.contains("libpng") && !errors.contains("QImageIOHandler"),
-                 qPrintable(errors));
     }
 
     // What stands at oi.png, what is asked of Qt's logging, what standard error must then hold
-    // (a pattern), and the end of the line that describes the failure (null where the picture
-    // loads). Qt's plugin loader says so when it loads the GIF plugin, which only the reader does.
+    // (patterns, each on a line of its own), and the end of the line that describes the failure
+    // (null where the picture loads). Qt's plugin loader says so when it loads the GIF plugin,
+    // which only the reader does. Loaded, failed or over the limit, what Qt and libpng say
+    // reaches standard error, as they say it.
     void qt_s_messages_reach_standard_error_and_only_the_reader_s_describe_a_failure_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("environment");
-        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QStringList>("heard");
         QTest::addColumn<QString>("reason");
         const QStringList debug_plugins{"QT_DEBUG_PLUGINS=1"};
-        const QString gif_plugin_loaded = R"(qgif[^\n]*loaded library)";
+        const QStringList gif_plugin_loaded{R"(qgif.*loaded library)"};
+        const QString bad_text_crc = "libpng warning: tEXt: CRC error";
         QTest::newRow("a GIF that loads, with the plugin loader's lines")
             << gif_bytes << debug_plugins << gif_plugin_loaded << QString();
         QTest::newRow("a broken GIF, with the plugin loader's lines")
@@ -264,27 +261,41 @@ private Q_SLOTS:
             << gif_bytes << QStringList{"QT_LOGGING_RULES=qt.core.library.debug=true"}
             << gif_plugin_loaded << QString();
         QTest::newRow("a PNG that loads, whose reading warns")
-            << png_with_a_bad_text_crc() << QStringList() << "tEXt: CRC error" << QString();
+            << with_a_bad_text_crc(png_bytes()) << QStringList() << QStringList{bad_text_crc}
+            << QString();
+        // Under the limit, which Qt reckons in MiB, the reader tries, and finds the data short.
+        QTest::newRow("a damaged PNG, whose data libpng finds short")
+            << oversized_png(under_limit_height()) << QStringList()
+            << QStringList{"libpng error: Not enough image data"} << "Unable to read image data";
+        QTest::newRow("a PNG over the allocation limit, whose reading warns")
+            << with_a_bad_text_crc(oversized_png()) << QStringList()
+            << QStringList{bad_text_crc, "QImageIOHandler: Rejecting image as it exceeds the "
+                                         "current allocation limit of"}
+            << " over the reader's allocation limit of " +
+                   QString::number(QImageReader::allocationLimit()) + " MB";
     }
     void qt_s_messages_reach_standard_error_and_only_the_reader_s_describe_a_failure() {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, environment);
-        QFETCH(QString, heard);
+        QFETCH(QStringList, heard);
         QFETCH(QString, reason);
-        const QRegularExpression pattern(heard, QRegularExpression::CaseInsensitiveOption);
         QTemporaryDir directory;
         QVERIFY(directory.isValid());
         QVERIFY(write_file(directory.filePath("oi.png"), content));
         QProcess program;
         QVERIFY(start_program(program, directory.path(), environment));
-        // A failure's line comes before what Qt said while the picture was read: once that is
-        // on standard error, the line is there if there is one.
         QByteArray errors;
+        const auto all_heard = [&] {
+            const QString text = QString::fromLocal8Bit(errors);
+            return std::all_of(heard.cbegin(), heard.cend(), [&](const QString& pattern) {
+                return text.contains(
+                    QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+            });
+        };
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          errors += program.readAllStandardError();
-                         return (QString::fromLocal8Bit(errors).contains(pattern) &&
-                                 (reason.isNull() || program.canReadLine())) ||
+                         return (all_heard() && (reason.isNull() || program.canReadLine())) ||
                                 program.state() == QProcess::NotRunning;
                      },
                      60000),
@@ -304,9 +315,9 @@ private Q_SLOTS:
     }
 
     // Under QT_FATAL_WARNINGS Qt ends the program after the reader's warning that the picture is
-    // over its limit: the warning is not held, and reaches standard error first. Qt would end it
-    // earlier on a warning of its own (a missing runtime folder; under Wine, the DPI awareness it
-    // could not set), so the program is given a runtime folder where the run has none (a Wayland
+    // over its limit, as Qt documents, and the warning reaches standard error first. Qt would end
+    // it earlier on a warning of its own (a missing runtime folder; under Wine, the DPI awareness
+    // it could not set), so the program is given a runtime folder where the run has none (a Wayland
     // run's holds its compositor's socket), and the rules leave out every category's warnings but
     // the reader's.
     void a_warning_that_ends_the_program_reaches_standard_error() {

@@ -6,7 +6,6 @@
 #include "ui/logo.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resource_path.hpp"
-#include "ui/stream_capture.hpp"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -78,26 +76,6 @@ private Q_SLOTS:
         QVERIFY(f.ready);
         QVERIFY(f.window.logo_label);
         QCOMPARE(f.window.logo_label->pixmap().size(), logo);
-    }
-
-    void standard_error_is_left_as_it_was_found() {
-        // While a picture is read, what the image libraries print is caught; afterwards the
-        // program's own standard error must reach where it did before, logo or none.
-        nivra::stream_capture capture(stderr);
-        QVERIFY(capture.capturing());
-        {
-            window_fixture shown({.logo = edge_picture(QSize(64, 48)), .show = false});
-            QVERIFY(shown.ready && shown.window.logo_label);
-        }
-        std::fputs("after a logo\n", stderr);
-        {
-            window_fixture missing({.show = false});
-            QVERIFY(missing.ready && !missing.window.logo_label);
-        }
-        std::fputs("after no logo\n", stderr);
-        const QByteArray written = capture.finish();
-        QVERIFY2(written.contains("after a logo\n") && written.contains("after no logo\n"),
-                 written.constData());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "ui/build_config.hpp"
 #include "ui/main_window.hpp"
 #include "ui/menu_commands.hpp"
-#include "ui/stream_capture.hpp"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -21,6 +20,8 @@
 #include <cstdio>
 
 #ifdef Q_OS_LINUX
+#include "tests/ui/stream_capture.hpp"
+
 #include <sys/wait.h>
 #endif
 
@@ -195,8 +196,8 @@ private Q_SLOTS:
         stand_in_browser browser(launcher, launcher.isEmpty() ? only : first);
         QVERIFY(browser.ready());
         {
-            nivra::stream_capture out(stdout);
-            nivra::stream_capture errors(stderr);
+            nivra::test::stream_capture out(stdout);
+            nivra::test::stream_capture errors(stderr);
             QVERIFY(out.capturing() && errors.capturing());
             nivra::open_website(nivra::author_page_url()); // without a launcher: done here
             if (!launcher.isEmpty()) {
