@@ -10,8 +10,8 @@ namespace nivra {
 // as Qt would write it, so that QT_DEBUG_PLUGINS, QT_LOGGING_RULES and QT_FATAL_WARNINGS work as
 // Qt documents them. Only Qt's fatal report that no platform plugin could be started is
 // replaced, by one line on standard error after Qt's own reasons, and status 1: the line says
-// there is no display where Qt found none to open, and otherwise names the platform Qt could
-// not start.
+// there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set, and otherwise names the
+// settings that are (QT_QPA_PLATFORM among them) and points to Qt's reasons above it.
 void watch_start_up();
 
 // Call once QApplication is made: Qt's own handler takes the messages again, as the fatal report

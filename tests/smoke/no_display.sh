@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Where Qt starts no platform, the program ends with status 1 instead of aborting in the toolkit
-# (status 134, a core dump, and advice to reinstall), after every line Qt wrote, as Qt wrote it:
-# its one line says there is no display where Qt found none to open (nothing set, a DISPLAY or
-# a WAYLAND_DISPLAY where nothing listens, both, an X server that refuses the client, whose
-# reason Xlib writes on descriptor 2 itself), and otherwise names the platform Qt could not
-# start (one it does not have, an xcb plugin that lacks a library) and never says "no display".
-# Qt's own switches work as it documents them: QT_DEBUG_PLUGINS=1 shows the loader's error,
-# QT_FATAL_WARNINGS=1 ends the program on Qt's first warning, and QT_LOGGING_RULES gives lines
-# while the window runs. And wherever Qt does open the display, the window opens: DISPLAY as
-# tcp/localhost:N, [::1]:N (where the machine has IPv6 loopback), localhost:N and :N, on an X
-# server of its own that listens on TCP too and wants a cookie.
+# (status 134, a core dump, and advice to reinstall), after every line Qt wrote, as Qt wrote it.
+# Its one line says there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set, whatever
+# Qt's logging rules leave out; and otherwise names the settings that are set (DISPLAY,
+# WAYLAND_DISPLAY, QT_QPA_PLATFORM) and points to Qt's reasons above it: a DISPLAY or a
+# WAYLAND_DISPLAY where nothing listens, both, an X server that refuses the client (whose reason
+# Xlib writes on descriptor 2 itself), a platform Qt does not have, an xcb plugin that lacks a
+# library. Qt's own switches work as it documents them: QT_DEBUG_PLUGINS=1 shows the loader's
+# error, QT_FATAL_WARNINGS=1 ends the program on Qt's first warning, and QT_LOGGING_RULES leaves
+# lines out while Qt starts and gives lines while the window runs. And wherever Qt does open the
+# display, the window opens: DISPLAY as tcp/localhost:N, [::1]:N (where the machine has IPv6
+# loopback), localhost:N and :N, on an X server of its own that listens on TCP too and wants a
+# cookie.
 # Usage: tests/smoke/no_display.sh PROGRAM-VALUES PROBE PROGRAM XCB-PLUGIN
 #   (XCB-PLUGIN: the file of Qt's xcb platform plugin that the program runs on)
 set -euo pipefail
@@ -117,46 +119,41 @@ ends() {
 }
 unanswered='^qt\.qpa\.xcb: could not connect to display'
 gave_up='^qt\.qpa\.plugin: Could not load the Qt platform plugin "xcb" in .* even though it was found'
-no_display='^nivra: no display to open the window on: '
-not_started='^nivra: Qt could not start the platform plugin'
-ends "nothing set" 1 "$unanswered \$" "$gave_up" "${no_display}neither DISPLAY nor WAYLAND_DISPLAY is set; " --
+wayland_failed='Qt platform plugin "wayland"' # not found, or found and failed
+no_display='^nivra: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set; '
+not_opened='^nivra: Qt could not open the window with '
+reasons=" \\(Qt's reasons are above"
+ends "nothing set" 1 "$unanswered \$" "$gave_up" "$no_display" --
+# Qt's logging rules leave out its own lines, not the program's.
+ends "nothing set, xcb's lines left out" 1 "$gave_up" "$no_display" -- \
+    QT_LOGGING_RULES=qt.qpa.xcb=false
+ends "nothing set, every platform line left out" 1 "$no_display" -- QT_LOGGING_RULES='qt.qpa.*=false'
 ends "a DISPLAY where nothing listens" 1 "$unanswered :$free\$" "$gave_up" \
-    "${no_display}none could be opened at DISPLAY=\":$free\" " -- DISPLAY=":$free"
-# Qt tries Wayland first where WAYLAND_DISPLAY is set, then X, whether or not it has the
-# Wayland plugin; the line names the displays that were tried, which without that plugin
-# leaves WAYLAND_DISPLAY out.
-if [[ -e ${xcb_plugin%/*}/libqwayland-generic.so ]]; then
-    wayland_tried=('none could be opened at WAYLAND_DISPLAY="nivra-none" '
-        'Failed to create wl_display' "${no_display}WAYLAND_DISPLAY is not set; ")
-    tried_too=' or WAYLAND_DISPLAY="nivra-none" '
-else
-    wayland_tried=('DISPLAY is not set; ' 'Could not find the Qt platform plugin "wayland"'
-        "$not_started \"wayland\" ")
-    tried_too=' \('
-fi
-ends "a WAYLAND_DISPLAY where nothing listens" 1 'Qt platform plugin "wayland"' "$unanswered \$" \
-    "$gave_up" "${no_display}${wayland_tried[0]}" -- WAYLAND_DISPLAY=nivra-none
-ends "both" 1 'Qt platform plugin "wayland"' "$unanswered :$free\$" "$gave_up" \
-    "${no_display}none could be opened at DISPLAY=\":$free\"$tried_too" -- \
+    "${not_opened}DISPLAY=\":$free\"$reasons" -- DISPLAY=":$free"
+# Qt tries Wayland first where WAYLAND_DISPLAY is set, then X.
+ends "a WAYLAND_DISPLAY where nothing listens" 1 "$wayland_failed" "$unanswered \$" "$gave_up" \
+    "${not_opened}WAYLAND_DISPLAY=\"nivra-none\"$reasons" -- WAYLAND_DISPLAY=nivra-none
+ends "both" 1 "$wayland_failed" "$unanswered :$free\$" "$gave_up" \
+    "${not_opened}DISPLAY=\":$free\", WAYLAND_DISPLAY=\"nivra-none\"$reasons" -- \
     DISPLAY=":$free" WAYLAND_DISPLAY=nivra-none
-# Where Wayland is asked for, the live X server is neither tried nor named.
-ends "Wayland asked for, on a live X server" 1 "${wayland_tried[1]}" "${wayland_tried[2]}" -- \
+ends "Wayland asked for, on a live X server" 1 "$wayland_failed" \
+    "${not_opened}DISPLAY=\":$number\", QT_QPA_PLATFORM=\"wayland\"$reasons" -- \
     QT_QPA_PLATFORM=wayland "${live[@]}"
 # Xlib writes its reason on descriptor 2 itself, before Qt's.
 ends "an X server that refuses the client" 1 '^Invalid MIT-MAGIC-COOKIE-1 key' \
-    "$unanswered :$number\$" "$gave_up" "${no_display}none could be opened at DISPLAY=\":$number\" " -- \
+    "$unanswered :$number\$" "$gave_up" "${not_opened}DISPLAY=\":$number\"$reasons" -- \
     DISPLAY=":$number" XAUTHORITY="$work/wrong"
 ends "a platform Qt does not have, on a live X server" 1 \
     '^qt\.qpa\.plugin: Could not find the Qt platform plugin "nivra-bogus"' \
-    "$not_started \"nivra-bogus\" .*; the platform plugins Qt has are: .*xcb" -- \
+    "${not_opened}DISPLAY=\":$number\", QT_QPA_PLATFORM=\"nivra-bogus\"$reasons.*; the platform plugins Qt has are: .*xcb" -- \
     QT_QPA_PLATFORM=nivra-bogus "${live[@]}"
-ends "an xcb plugin that lacks a library, on a live X server" 1 "$gave_up" "$not_started \"xcb\" " -- \
-    "${unplugged[@]}"
+ends "an xcb plugin that lacks a library, on a live X server" 1 "$gave_up" \
+    "${not_opened}DISPLAY=\":$number\"$reasons" -- "${unplugged[@]}"
 ends "the same, with QT_DEBUG_PLUGINS=1" 1 'libnivra_absent\.so: cannot open shared object file' \
-    "$gave_up" "$not_started \"xcb\" " -- QT_DEBUG_PLUGINS=1 "${unplugged[@]}"
-# A display that does not answer does not hide the plugin that failed on the one that does.
+    "$gave_up" "${not_opened}DISPLAY=\":$number\"$reasons" -- QT_DEBUG_PLUGINS=1 "${unplugged[@]}"
 ends "a WAYLAND_DISPLAY where nothing listens, and that xcb plugin on a live X server" 1 \
-    'Qt platform plugin "wayland"' "$gave_up" "$not_started \"xcb\" " -- \
+    "$wayland_failed" "$gave_up" \
+    "${not_opened}DISPLAY=\":$number\", WAYLAND_DISPLAY=\"nivra-none\"$reasons" -- \
     WAYLAND_DISPLAY=nivra-none "${unplugged[@]}"
 # Qt ends the program on its first warning, as it documents: abort() (cores are off, above).
 ends "QT_FATAL_WARNINGS=1, where nothing listens" 134 "$unanswered :$free\$" -- \
