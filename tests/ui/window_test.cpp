@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -102,8 +103,9 @@ class window_test : public QObject {
 private Q_SLOTS:
     void runs_on_the_platform_the_run_names() {
         // A run that lost the platform it names would test on another, offscreen as a rule, and
-        // pass there. The Wayland run also says, in a test of its own, which platform that is
-        // (NIVRA_EXPECTED_PLATFORM), as the name it gives every test can itself go missing.
+        // pass there. The test command's Wayland run also says which platform that is, outside
+        // the preset that names it (NIVRA_EXPECTED_PLATFORM), as the preset's name can itself go
+        // missing.
         const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
         QVERIFY(!named.isEmpty());
         const QString expected = qEnvironmentVariable("NIVRA_EXPECTED_PLATFORM");
@@ -446,20 +448,19 @@ private Q_SLOTS:
         w.s1_entry->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return w.s1_entry->hasFocus(); }));
         // Tab goes round and Shift+Tab back, through the report and out of it again: a keyboard
-        // user is never held in it, and neither key types into it.
-        const auto moves = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-            QList<QWidget*> order;
-            for (int i = 0; i < 4; ++i) {
+        // user is never held in it, and neither key types into it. Each key goes to the widget
+        // that has the focus once the last move has arrived.
+        const std::pair<Qt::Key, QList<QWidget*>> walks[] = {
+            {Qt::Key_Tab, {w.s2_entry, w.convert_button, w.result_text, w.s1_entry}},
+            // Shift+Tab reaches a widget as Backtab, with Shift still held.
+            {Qt::Key_Backtab, {w.result_text, w.convert_button, w.s2_entry, w.s1_entry}}};
+        for (const auto& [key, order] : walks) {
+            const auto modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+            for (QWidget* next : order) {
                 QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-                order << QApplication::focusWidget();
+                QTRY_COMPARE(QApplication::focusWidget(), next);
             }
-            return order;
-        };
-        QCOMPARE(moves(Qt::Key_Tab, Qt::NoModifier),
-                 (QList<QWidget*>{w.s2_entry, w.convert_button, w.result_text, w.s1_entry}));
-        // Shift+Tab reaches a widget as Backtab, with Shift still held.
-        QCOMPARE(moves(Qt::Key_Backtab, Qt::ShiftModifier),
-                 (QList<QWidget*>{w.result_text, w.convert_button, w.s2_entry, w.s1_entry}));
+        }
         QVERIFY(!w.result_text->toPlainText().contains(u'\t'));
 
         // Decoding leaves the focus where it was, by mouse or by keyboard.
