@@ -458,7 +458,8 @@ private Q_SLOTS:
             const auto modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
             for (QWidget* next : order) {
                 QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-                QTRY_COMPARE(QApplication::focusWidget(), next);
+                QVERIFY2(QTest::qWaitFor([&] { return QApplication::focusWidget() == next; }),
+                         qPrintable(next->objectName() + " never had the focus"));
             }
         }
         QVERIFY(!w.result_text->toPlainText().contains(u'\t'));
