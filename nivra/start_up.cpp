@@ -26,12 +26,38 @@ const char* setting(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// The value as it can be read back on one line: quotes, backslashes and control characters
+// escaped.
+std::string quoted(const char* value) {
+    std::string text = "\"";
+    for (const char* at = value; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            text += escaped;
+        } else {
+            if (byte == '"' || byte == '\\') {
+                text += '\\';
+            }
+            text += *at;
+        }
+    }
+    return text + "\"";
+}
+
 // The settings that chose where the window was to open, as NAME="value", for those that are set.
+// On Windows, Qt opens its window on the desktop it runs in, whatever DISPLAY says.
 std::string settings_given() {
+#ifdef _WIN32
+    const char* const names[] = {"QT_QPA_PLATFORM"};
+#else
+    const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+#endif
     std::string given;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* name : names) {
         if (const char* value = setting(name)) {
-            given += (given.empty() ? "" : ", ") + std::string(name) + "=\"" + value + "\"";
+            given += (given.empty() ? " with " : ", ") + std::string(name) + "=" + quoted(value);
         }
     }
     return given;
@@ -39,12 +65,14 @@ std::string settings_given() {
 
 // The list of plugins that Qt's fatal message ends with is kept: it is what to choose from.
 std::string fatal_line(const QString& fatal) {
+#ifndef _WIN32
     if (setting("DISPLAY") == nullptr && setting("WAYLAND_DISPLAY") == nullptr) {
         return "nivra: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is "
                "set; start it in a desktop session, or set DISPLAY to a running X server or "
                "WAYLAND_DISPLAY to a running Wayland compositor";
     }
-    std::string line = "nivra: Qt could not open the window with " + settings_given() +
+#endif
+    std::string line = "nivra: Qt could not open the window" + settings_given() +
                        " (Qt's reasons are above, and QT_DEBUG_PLUGINS=1 tells more)";
     const QLatin1String available("Available platform plugins are:");
     if (const qsizetype at = fatal.indexOf(available); at >= 0) {

@@ -96,14 +96,18 @@ std::variant<QImage, QString> read_picture(QFile& file) {
         reader.setDecideFormatFromContent(true); // whatever the name says
     }
     const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
     QImage picture = reader.read();
     if (!picture.isNull()) {
         return picture;
     }
     QString reason = reader.errorString();
-    // The reader says only that it could not read the data: the size says why.
+    // Over the allocation limit the reader says only that it could not read the data: the size
+    // says why. The image it would have made has rows of whole 32-bit words, as QImage's do.
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 row = (qint64(size.width()) * (depth > 0 ? depth : 32) + 31) / 32 * 4;
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit) {
+    if (size.isValid() && limit > 0 && row * size.height() > limit) {
         reason += QStringLiteral(": the picture is %1 x %2 pixels, over the reader's allocation "
                                  "limit of %3 MB")
                       .arg(size.width())

@@ -4,7 +4,7 @@
 # (status 134, a core dump, and advice to reinstall), after every line Qt wrote, as Qt wrote it.
 # Its one line says there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set, whatever
 # Qt's logging rules leave out; and otherwise names the settings that are set (DISPLAY,
-# WAYLAND_DISPLAY, QT_QPA_PLATFORM) and points to Qt's reasons above it: a DISPLAY or a
+# WAYLAND_DISPLAY, QT_QPA_PLATFORM, quoted and escaped) and points to Qt's reasons above it: a DISPLAY or a
 # WAYLAND_DISPLAY where nothing listens, both, an X server that refuses the client (whose reason
 # Xlib writes on descriptor 2 itself), a platform Qt does not have, an xcb plugin that lacks a
 # library. Qt's own switches work as it documents them: QT_DEBUG_PLUGINS=1 shows the loader's
@@ -130,6 +130,9 @@ ends "nothing set, xcb's lines left out" 1 "$gave_up" "$no_display" -- \
 ends "nothing set, every platform line left out" 1 "$no_display" -- QT_LOGGING_RULES='qt.qpa.*=false'
 ends "a DISPLAY where nothing listens" 1 "$unanswered :$free\$" "$gave_up" \
     "${not_opened}DISPLAY=\":$free\"$reasons" -- DISPLAY=":$free"
+# A value is named as it can be read back on the program's one line.
+ends "a DISPLAY with a quote and a line end in it" 1 \
+    "${not_opened}DISPLAY=\"nivra\\\\x0a\\\\\"none\"$reasons" -- DISPLAY=$'nivra\n"none'
 # Qt tries Wayland first where WAYLAND_DISPLAY is set, then X.
 ends "a WAYLAND_DISPLAY where nothing listens" 1 "$wayland_failed" "$unanswered \$" "$gave_up" \
     "${not_opened}WAYLAND_DISPLAY=\"nivra-none\"$reasons" -- WAYLAND_DISPLAY=nivra-none

@@ -62,7 +62,8 @@ std::uint32_t png_crc(const QByteArray& bytes) {
 // A small PNG whose header says 8000 pixels wide and tall enough for twice what the reader may
 // allocate, whatever this Qt's limit is (128 MiB in Qt 6.4, 256 MiB from 6.5), or, damaged, tall
 // enough for more than the limit in millions of bytes but less than the limit in MiB, which the
-// reader then tries to read.
+// reader then tries to read. With 16 bits a channel, the reader's image takes 8 bytes a pixel:
+// one and a half times the limit then, where 4 bytes a pixel would be under it.
 constexpr int oversized_width = 8000;
 qint64 limit_bytes() {
     return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
@@ -74,12 +75,16 @@ int under_limit_height() {
     const qint64 millions = qint64(QImageReader::allocationLimit()) * 1000 * 1000;
     return int((millions + limit_bytes()) / 2 / (4 * oversized_width));
 }
-QByteArray oversized_png(int height = oversized_height()) {
+int deep_oversized_height() {
+    return int(limit_bytes() * 3 / (2 * 8 * oversized_width));
+}
+QByteArray oversized_png(int height = oversized_height(), char bits_a_channel = 8) {
     QByteArray png = png_bytes();
     const qsizetype header = 12; // signature (8), then the IHDR chunk's length (4)
     QByteArray ihdr = png.mid(header, 4 + 13);
     qToBigEndian<quint32>(oversized_width, ihdr.data() + 4);
     qToBigEndian<quint32>(quint32(height), ihdr.data() + 8);
+    ihdr[12] = bits_a_channel;
     char crc[4];
     qToBigEndian<quint32>(png_crc(ihdr), crc);
     png.replace(header, ihdr.size(), ihdr);
@@ -180,13 +185,18 @@ private Q_SLOTS:
             << "file" << QByteArray("S1 8A4C9B80 S2 1A2B3C4D\n") << "Unsupported image format";
         QTest::newRow("truncated PNG") << "file" << png.left(png.size() / 2) << "";
         QTest::newRow("empty file") << "file" << QByteArray() << "";
+        const auto over_the_limit = [](int height) {
+            return QStringLiteral("the picture is %1 x %2 pixels, over the reader's allocation "
+                                  "limit of %3 MB")
+                .arg(oversized_width)
+                .arg(height)
+                .arg(QImageReader::allocationLimit());
+        };
         QTest::newRow("over the allocation limit")
-            << "file" << oversized_png()
-            << QStringLiteral("the picture is %1 x %2 pixels, over the reader's allocation limit "
-                              "of %3 MB")
-                   .arg(oversized_width)
-                   .arg(oversized_height())
-                   .arg(QImageReader::allocationLimit());
+            << "file" << oversized_png() << over_the_limit(oversized_height());
+        QTest::newRow("over the allocation limit, at 16 bits a channel")
+            << "file" << oversized_png(deep_oversized_height(), 16)
+            << over_the_limit(deep_oversized_height());
 #ifdef Q_OS_UNIX
         QTest::newRow("a directory")
             << "directory" << QByteArray() << "a directory, not a regular file";
@@ -302,6 +312,18 @@ private Q_SLOTS:
                  errors.constData());
         QCOMPARE(program.state(), QProcess::Running);
         QVERIFY(stop_program(program));
+        // Each once: passed on as it came, not again later.
+        errors += program.readAllStandardError();
+        for (const QString& pattern : heard) {
+            auto said = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption)
+                            .globalMatch(QString::fromLocal8Bit(errors));
+            int times = 0;
+            for (; said.hasNext(); said.next()) {
+                ++times;
+            }
+            QVERIFY2(times == 1, qPrintable(pattern + " said " + QString::number(times) +
+                                            " times: " + QString::fromLocal8Bit(errors)));
+        }
         const QString out = output_lines(program);
         if (reason.isNull()) {
             QVERIFY2(!out.contains("Error loading image"), qPrintable(out));

@@ -5,7 +5,9 @@
 # it with status 0, also when given the toolkit's -qwindowtitle option; with its logo and Wine's
 # default font its window settles at the program's size. A folder holding an oi.png of its own
 # does not replace the package's; with the package's logo removed, exactly one
-# "Error loading image: " line arrives.
+# "Error loading image: " line arrives. Asked for a platform Qt does not have, it ends with
+# status 1 and its own line last on standard error, after Qt's reason, naming QT_QPA_PLATFORM
+# and never DISPLAY (which Wine needs, and Qt on Windows does not read).
 . "$(dirname "$0")/package.sh"
 probe=$(window_probe "$1")
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
@@ -42,3 +44,16 @@ echo "$out"
 lines=$(grep -c '^Error loading image: ' <<<"$out" || true)
 [[ $lines -eq 1 && $(wc -l <<<"$out") -eq 1 ]] ||
     { echo "FAIL: expected one logo error line without the package's logo"; exit 1; }
+
+status=0
+QT_QPA_PLATFORM=nivra-bogus QT_FORCE_STDERR_LOGGING=1 timeout 120 "$WINE" "$folder/nivra.exe" \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+# Wine's own notes aside
+tr -d '\r' <"$work/err" | grep -v -E -e '^[0-9a-f]+:(fixme|err|warn|trace):' -e '^wine: ' >"$work/said" || true
+cat "$work/said"
+[[ $status -eq 1 ]] || { echo "FAIL: status $status where no platform starts, not 1"; exit 1; }
+grep -q 'Could not find the Qt platform plugin "nivra-bogus"' "$work/said" ||
+    { echo "FAIL: Qt's reason is not on standard error"; exit 1; }
+tail -n 1 "$work/said" |
+    grep -q '^nivra: Qt could not open the window with QT_QPA_PLATFORM="nivra-bogus" (.*; the platform plugins Qt has are: .*windows' ||
+    { echo "FAIL: the program's own line, naming QT_QPA_PLATFORM alone, is not the last"; exit 1; }
