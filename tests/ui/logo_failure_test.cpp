@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("heard");
         QTest::addColumn<QString>("reason");
         const QStringList debug_plugins{"QT_DEBUG_PLUGINS=1"};
-        const QStringList gif_plugin_loaded{R"(qgif.*loaded library)"};
+        const QStringList gif_plugin_loaded{"qgif[^\"]*\" loaded library"};
         const QString bad_text_crc = "libpng warning: tEXt: CRC error";
         QTest::newRow("a GIF that loads, with the plugin loader's lines")
             << gif_bytes << debug_plugins << gif_plugin_loaded << QString();

@@ -6,8 +6,9 @@
 # default font its window settles at the program's size. A folder holding an oi.png of its own
 # does not replace the package's; with the package's logo removed, exactly one
 # "Error loading image: " line arrives. Asked for a platform Qt does not have, it ends with
-# status 1 and its own line last on standard error, after Qt's reason, naming QT_QPA_PLATFORM
-# and never DISPLAY (which Wine needs, and Qt on Windows does not read).
+# status 1 once Qt's message box is closed, its own line last on standard error after Qt's
+# reason, naming QT_QPA_PLATFORM and never DISPLAY (which Wine needs, and Qt on Windows does not
+# read).
 . "$(dirname "$0")/package.sh"
 probe=$(window_probe "$1")
 [[ -n ${DISPLAY:-} ]] || { echo "FAIL: no X server (DISPLAY) to show the window on"; exit 1; }
@@ -45,13 +46,16 @@ lines=$(grep -c '^Error loading image: ' <<<"$out" || true)
 [[ $lines -eq 1 && $(wc -l <<<"$out") -eq 1 ]] ||
     { echo "FAIL: expected one logo error line without the package's logo"; exit 1; }
 
+# Wine hands the program its QT_ variables only under the prefix WINE. Qt on Windows shows its
+# reason in a message box, titled with the program's name, before its fatal message: the probe
+# closes the box as a user would.
 status=0
-QT_QPA_PLATFORM=nivra-bogus QT_FORCE_STDERR_LOGGING=1 timeout 120 "$WINE" "$folder/nivra.exe" \
-    >"$work/out" 2>"$work/err" </dev/null || status=$?
+WINEQT_QPA_PLATFORM=nivra-bogus WINEQT_FORCE_STDERR_LOGGING=1 \
+    "$probe" nivra "$WINE" "$folder/nivra.exe" >"$work/out" 2>"$work/err" </dev/null || status=$?
 # Wine's own notes aside
 tr -d '\r' <"$work/err" | grep -v -E -e '^[0-9a-f]+:(fixme|err|warn|trace):' -e '^wine: ' >"$work/said" || true
-cat "$work/said"
-[[ $status -eq 1 ]] || { echo "FAIL: status $status where no platform starts, not 1"; exit 1; }
+cat "$work/out" "$work/said"
+grep -q ' exit=1$' "$work/out" || { echo "FAIL: the program did not end with status 1 where no platform starts"; exit 1; }
 grep -q 'Could not find the Qt platform plugin "nivra-bogus"' "$work/said" ||
     { echo "FAIL: Qt's reason is not on standard error"; exit 1; }
 tail -n 1 "$work/said" |
