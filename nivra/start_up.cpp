@@ -26,13 +26,13 @@ const char* setting(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// The value as it can be read back on one line: quotes, backslashes and control characters
-// escaped.
+// The value as it can be read back on one line, whatever its bytes: quotes and backslashes
+// escaped, and every byte outside printable ASCII as \xHH.
 std::string quoted(const char* value) {
     std::string text = "\"";
     for (const char* at = value; *at != '\0'; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x20 || byte == 0x7f) {
+        if (byte < 0x20 || byte >= 0x7f) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             text += escaped;
@@ -46,8 +46,9 @@ std::string quoted(const char* value) {
     return text + "\"";
 }
 
-// The settings that chose where the window was to open, as NAME="value", for those that are set.
-// On Windows, Qt opens its window on the desktop it runs in, whatever DISPLAY says.
+// " with NAME="value", ..." for the settings that chose where the window was to open and are
+// set, or nothing. On Windows, Qt opens its window on the desktop it runs in, whatever DISPLAY
+// says.
 std::string settings_given() {
 #ifdef _WIN32
     const char* const names[] = {"QT_QPA_PLATFORM"};

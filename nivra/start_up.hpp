@@ -11,7 +11,8 @@ namespace nivra {
 // Qt documents them. Only Qt's fatal report that no platform plugin could be started is
 // replaced, by one line on standard error after Qt's own reasons, and status 1: the line says
 // there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set, and otherwise names the
-// settings that are (QT_QPA_PLATFORM among them) and points to Qt's reasons above it.
+// settings that are (QT_QPA_PLATFORM among them) and points to Qt's reasons above it. On
+// Windows, which has no display to name, it names QT_QPA_PLATFORM alone, where set.
 void watch_start_up();
 
 // Call once QApplication is made: Qt's own handler takes the messages again, as the fatal report

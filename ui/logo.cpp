@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,9 +104,10 @@ std::variant<QImage, QString> read_picture(QFile& file) {
     }
     QString reason = reader.errorString();
     // Over the allocation limit the reader says only that it could not read the data: the size
-    // says why. The image it would have made has rows of whole 32-bit words, as QImage's do.
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 row = (qint64(size.width()) * (depth > 0 ? depth : 32) + 31) / 32 * 4;
+    // says why. The reader reckons the image it would make at its format's depth, but never at
+    // less than 32 bits a pixel, in rows of whole 32-bit words, as QImage has them.
+    const int depth = std::max(int(QImage::toPixelFormat(format).bitsPerPixel()), 32);
+    const qint64 row = (qint64(size.width()) * depth + 31) / 32 * 4;
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (size.isValid() && limit > 0 && row * size.height() > limit) {
         reason += QStringLiteral(": the picture is %1 x %2 pixels, over the reader's allocation "

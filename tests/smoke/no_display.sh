@@ -2,17 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Where Qt starts no platform, the program ends with status 1 instead of aborting in the toolkit
 # (status 134, a core dump, and advice to reinstall), after every line Qt wrote, as Qt wrote it.
-# Its one line says there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set, whatever
-# Qt's logging rules leave out; and otherwise names the settings that are set (DISPLAY,
-# WAYLAND_DISPLAY, QT_QPA_PLATFORM, quoted and escaped) and points to Qt's reasons above it: a DISPLAY or a
-# WAYLAND_DISPLAY where nothing listens, both, an X server that refuses the client (whose reason
-# Xlib writes on descriptor 2 itself), a platform Qt does not have, an xcb plugin that lacks a
-# library. Qt's own switches work as it documents them: QT_DEBUG_PLUGINS=1 shows the loader's
-# error, QT_FATAL_WARNINGS=1 ends the program on Qt's first warning, and QT_LOGGING_RULES leaves
-# lines out while Qt starts and gives lines while the window runs. And wherever Qt does open the
-# display, the window opens: DISPLAY as tcp/localhost:N, [::1]:N (where the machine has IPv6
-# loopback), localhost:N and :N, on an X server of its own that listens on TCP too and wants a
-# cookie.
+# Its one line says there is no display where neither DISPLAY nor WAYLAND_DISPLAY is set,
+# whatever Qt's logging rules leave out; and otherwise names the settings that are set (DISPLAY,
+# WAYLAND_DISPLAY, QT_QPA_PLATFORM, quoted and escaped) and points to Qt's reasons above it: a
+# DISPLAY or a WAYLAND_DISPLAY where nothing listens, both, an X server that refuses the client
+# (whose reason Xlib writes on descriptor 2 itself), a platform Qt does not have, an xcb plugin
+# that lacks a library. Qt's own switches work as it documents them: QT_DEBUG_PLUGINS=1 shows the
+# loader's error, QT_FATAL_WARNINGS=1 ends the program on Qt's first warning, and
+# QT_LOGGING_RULES leaves lines out while Qt starts and gives lines while the window runs. And
+# wherever Qt does open the display, the window opens: DISPLAY as tcp/localhost:N, [::1]:N (where
+# the machine has IPv6 loopback), localhost:N and :N, on an X server of its own that listens on
+# TCP too and wants a cookie.
 # Usage: tests/smoke/no_display.sh PROGRAM-VALUES PROBE PROGRAM XCB-PLUGIN
 #   (XCB-PLUGIN: the file of Qt's xcb platform plugin that the program runs on)
 set -euo pipefail
@@ -130,9 +130,10 @@ ends "nothing set, xcb's lines left out" 1 "$gave_up" "$no_display" -- \
 ends "nothing set, every platform line left out" 1 "$no_display" -- QT_LOGGING_RULES='qt.qpa.*=false'
 ends "a DISPLAY where nothing listens" 1 "$unanswered :$free\$" "$gave_up" \
     "${not_opened}DISPLAY=\":$free\"$reasons" -- DISPLAY=":$free"
-# A value is named as it can be read back on the program's one line.
-ends "a DISPLAY with a quote and a line end in it" 1 \
-    "${not_opened}DISPLAY=\"nivra\\\\x0a\\\\\"none\"$reasons" -- DISPLAY=$'nivra\n"none'
+# A value is named as it can be read back on the program's one line: a line end, a quote, a
+# backslash and a byte outside ASCII in it escaped.
+ends "a DISPLAY with a line end, a quote, a backslash and a byte outside ASCII in it" 1 \
+    "${not_opened}"'DISPLAY="nivra\\x0a\\"\\\\\\xffnone"'"$reasons" -- DISPLAY=$'nivra\n"\\\xffnone'
 # Qt tries Wayland first where WAYLAND_DISPLAY is set, then X.
 ends "a WAYLAND_DISPLAY where nothing listens" 1 "$wayland_failed" "$unanswered \$" "$gave_up" \
     "${not_opened}WAYLAND_DISPLAY=\"nivra-none\"$reasons" -- WAYLAND_DISPLAY=nivra-none

@@ -63,7 +63,8 @@ std::uint32_t png_crc(const QByteArray& bytes) {
 // allocate, whatever this Qt's limit is (128 MiB in Qt 6.4, 256 MiB from 6.5), or, damaged, tall
 // enough for more than the limit in millions of bytes but less than the limit in MiB, which the
 // reader then tries to read. With 16 bits a channel, the reader's image takes 8 bytes a pixel:
-// one and a half times the limit then, where 4 bytes a pixel would be under it.
+// one and a half times the limit then, where 4 bytes a pixel would be under it. In grey (colour
+// type 0, 1 byte a pixel in the file) the reader still reckons 4 bytes a pixel.
 constexpr int oversized_width = 8000;
 qint64 limit_bytes() {
     return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
@@ -78,13 +79,15 @@ int under_limit_height() {
 int deep_oversized_height() {
     return int(limit_bytes() * 3 / (2 * 8 * oversized_width));
 }
-QByteArray oversized_png(int height = oversized_height(), char bits_a_channel = 8) {
+QByteArray oversized_png(int height = oversized_height(), char bits_a_channel = 8,
+                         char colour_type = 2) {
     QByteArray png = png_bytes();
     const qsizetype header = 12; // signature (8), then the IHDR chunk's length (4)
     QByteArray ihdr = png.mid(header, 4 + 13);
     qToBigEndian<quint32>(oversized_width, ihdr.data() + 4);
     qToBigEndian<quint32>(quint32(height), ihdr.data() + 8);
     ihdr[12] = bits_a_channel;
+    ihdr[13] = colour_type;
     char crc[4];
     qToBigEndian<quint32>(png_crc(ihdr), crc);
     png.replace(header, ihdr.size(), ihdr);
@@ -194,6 +197,9 @@ private Q_SLOTS:
         };
         QTest::newRow("over the allocation limit")
             << "file" << oversized_png() << over_the_limit(oversized_height());
+        QTest::newRow("over the allocation limit, in grey")
+            << "file" << oversized_png(oversized_height(), 8, 0)
+            << over_the_limit(oversized_height());
         QTest::newRow("over the allocation limit, at 16 bits a channel")
             << "file" << oversized_png(deep_oversized_height(), 16)
             << over_the_limit(deep_oversized_height());

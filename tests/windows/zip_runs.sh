@@ -47,17 +47,18 @@ lines=$(grep -c '^Error loading image: ' <<<"$out" || true)
     { echo "FAIL: expected one logo error line without the package's logo"; exit 1; }
 
 # Wine hands the program its QT_ variables only under the prefix WINE. Qt on Windows shows its
-# reason in a message box, titled with the program's name, before its fatal message: the probe
-# closes the box as a user would.
-status=0
+# reason in a message box before its fatal message, titled with the application's name, which
+# Qt takes from the program's file name: the probe closes the box as a user would.
 WINEQT_QPA_PLATFORM=nivra-bogus WINEQT_FORCE_STDERR_LOGGING=1 \
-    "$probe" nivra "$WINE" "$folder/nivra.exe" >"$work/out" 2>"$work/err" </dev/null || status=$?
+    "$probe" nivra "$WINE" "$folder/nivra.exe" >"$work/out" 2>"$work/err" </dev/null || true
 # Wine's own notes aside
-tr -d '\r' <"$work/err" | grep -v -E -e '^[0-9a-f]+:(fixme|err|warn|trace):' -e '^wine: ' >"$work/said" || true
+tr -d '\r' <"$work/err" | grep -v -E -e '^[0-9a-f]+:(fixme|err|warn|trace):' -e '^wine: ' \
+    >"$work/said" || true
 cat "$work/out" "$work/said"
-grep -q ' exit=1$' "$work/out" || { echo "FAIL: the program did not end with status 1 where no platform starts"; exit 1; }
+grep -q ' exit=1$' "$work/out" ||
+    { echo "FAIL: no message box closed and status 1, where no platform starts"; exit 1; }
 grep -q 'Could not find the Qt platform plugin "nivra-bogus"' "$work/said" ||
     { echo "FAIL: Qt's reason is not on standard error"; exit 1; }
-tail -n 1 "$work/said" |
-    grep -q '^nivra: Qt could not open the window with QT_QPA_PLATFORM="nivra-bogus" (.*; the platform plugins Qt has are: .*windows' ||
+own='^nivra: Qt could not open the window with QT_QPA_PLATFORM="nivra-bogus" (.*; '
+tail -n 1 "$work/said" | grep -q "${own}the platform plugins Qt has are: .*windows" ||
     { echo "FAIL: the program's own line, naming QT_QPA_PLATFORM alone, is not the last"; exit 1; }
