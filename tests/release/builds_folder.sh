@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What scripts/release --builds DIR may delete, and what a failed build tells, in a fresh clone
-# of the current commit, unsigned:
+# Which folders scripts/release --builds DIR builds in, and what a failed build tells, in a fresh
+# clone of the current commit, unsigned:
 # - a DIR that holds the checkout (., .., the checkout's parent named from elsewhere) or the home
-#   folder, one with someone else's file, one whose marker names what no release makes or is a
-#   link, one in build-release/, and a build-release/ or build-release.old/ with someone else's
-#   file are each refused in one line, before anything is built, with nothing deleted anywhere
-#   in the scratch folder (listed and hashed before and after); a marker is put in each folder that holds the checkout or the home folder, so that
-#   only that rule can refuse it;
-# - a missing DIR, read from the folder the command is typed in, an empty one and one that a
-#   release marked are used: a marked one is packaged again when its tarball is the same bytes,
-#   and what its marker names is replaced otherwise;
+#   folder, one with someone else's file, beside a release's trees or not, one in build-release/,
+#   and a build-release/ or build-release.old/ with someone else's file are each refused in one
+#   line, before anything is built, with nothing changed or deleted anywhere in the scratch folder
+#   (listed and hashed before and after);
+# - a missing DIR, read from the folder the command is typed in, and an empty one are built in;
+#   one that holds this tarball's trees is packaged again; the same with one of the unpacked
+#   sources edited, missing or added, or with another tarball's trees, is refused in the same
+#   way, naming what differs;
 # - those releases are of a commit with a deliberate error in a source file, so that each stops
 #   at the first build, cheaply; the compiler's own error must reach the terminal, however many
 #   lines of notes follow it.
@@ -25,7 +25,6 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 unset NIVRA_SIGN_KEY NIVRA_OPENPGP_SIGNER
-marker=.nivra_release_builds
 tree=$work/tree # all that the refusals must leave alone
 source=$tree/source
 mkdir "$tree"
@@ -52,22 +51,19 @@ refused() { # WHAT EXPECTED FOLDER DIR [HOME]: the release so started says EXPEC
     echo "$what: exit status $status: $(cat "$work/err")"
     ((status != 0)) || fail "$what: the release did not fail"
     grep -qF -- "$expected" "$work/err" || fail "$what: it does not say \"$expected\""
-    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] ||
+    # Standard output may hold the release's notes on what it is, told before it made the tarball.
+    [[ $(wc -l <"$work/err") -eq 1 ]] &&
+        ! grep -qvE '^(Not a tagged release|Windows files: not signed)' "$work/out" ||
         fail "$what: more than the one line: $(cat "$work/out" "$work/err")"
     [[ $(snapshot) == "$before" ]] || fail "$what: files were changed or deleted"
 }
 
 # Each folder that must be refused, the folder the command is typed in, and what it must say.
-mkdir "$tree/home" "$tree/caller" "$tree/theirs" "$tree/foreign-marker" "$tree/marked-plus" "$tree/linked-marker"
-for folder in "$source" "$tree" "$tree/home"; do
-    echo "$name" >"$folder/$marker"
-done
+mkdir "$tree/home" "$tree/caller" "$tree/theirs" "$tree/trees-plus"
 echo "someone's notes" >"$tree/theirs/notes.txt"
-echo "../source" >"$tree/foreign-marker/$marker"
-echo "$name" >"$tree/marked-plus/$marker"
-mkdir "$tree/marked-plus/$name"
-echo "someone's notes" >"$tree/marked-plus/notes.txt"
-ln -s ../theirs/notes.txt "$tree/linked-marker/$marker"
+mkdir "$tree/trees-plus/$name"
+echo "a tarball" >"$tree/trees-plus/$name.tar.gz"
+echo "someone's notes" >"$tree/trees-plus/notes.txt"
 refusals=(
     "the checkout, as .|$source|.|holds this checkout"
     "the checkout's parent, as ..|$source|..|holds this checkout"
@@ -75,16 +71,13 @@ refusals=(
     "the root folder|$tree/caller|/|holds this checkout"
     "the home folder|$tree/caller|$tree/home|holds the home folder"
     "a folder with someone else's file|$tree/caller|../theirs|holds files that no release made there (notes.txt)"
-    "a marked folder with someone else's file|$tree/caller|$tree/marked-plus|holds files that no release made there (notes.txt)"
-    "a marker that names another folder|$tree/caller|$tree/foreign-marker|names ../source, which no release makes"
-    "a marker that links to someone else's file|$tree/caller|$tree/linked-marker|is not a file that a release wrote"
+    "a release's trees with someone else's file|$tree/caller|$tree/trees-plus|holds files that no release made there (notes.txt)"
     "a folder in build-release/, which the release replaces|$source|build-release/kept|lies in build-release/"
 )
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r what folder dir expected <<<"$refusal"
     refused "$what" "$expected" "$folder" "$dir" "$tree/home"
 done
-rm "$source/$marker" "$tree/$marker"
 
 # Someone else's file where the release puts its own: in build-release/, and in the folder
 # beside it that the earlier build-release/ is moved to, and then deleted.
@@ -121,8 +114,8 @@ used() { # WHAT FOLDER DIR EXPECTED-LINE: the release built in DIR, and showed t
     grep -E "/$name/$broken:[0-9]+:[0-9]+: error: " "$work/err" ||
         fail "$what: the compiler's error did not reach the terminal: $(tail -n 5 "$work/err" | cut -c 1-300)"
     grep -F "scripts/package failed" "$work/err" || fail "$what: it does not say which step failed"
-    [[ $(LC_ALL=C ls -A "$path" | paste -sd ' ') == "$marker $name $name.tar.gz" ]] ||
-        fail "$what: the folder does not hold the marker, the unpacked tarball and the tarball alone"
+    [[ $(LC_ALL=C ls -A "$path" | paste -sd ' ') == "$name $name.tar.gz" ]] ||
+        fail "$what: the folder does not hold the unpacked tarball and the tarball alone"
     cmp -s "$path/$name.tar.gz" "$tarball" || fail "$what: the folder's tarball is not the release's"
 }
 used "a missing folder, named from the caller's" "$tree/caller" new "Not a tagged release"
@@ -131,14 +124,26 @@ mkdir "$tree/empty"
 used "an empty folder" "$tree/caller" "$tree/empty" "Not a tagged release"
 cache=$tree/empty/$name/build-package/CMakeCache.txt
 [[ -f $cache ]] || fail "no build tree in the folder: $cache"
-used "a marked folder of this tarball" "$tree/caller" "$tree/empty" "whose build trees are of this source tarball"
+used "a folder of this tarball's trees" "$tree/caller" "$tree/empty" "whose build trees are of this source tarball"
 [[ -f $cache ]] || fail "the build tree of the same tarball was not kept"
-mkdir -p "$tree/marked/$name"
-printf '%s\n' "$name" "$name.tar.gz" >"$tree/marked/$marker"
-echo "an earlier tarball" >"$tree/marked/$name.tar.gz"
-echo "an earlier build" >"$tree/marked/$name/stale.txt"
-used "a marked folder of another tarball" "$tree/caller" "$tree/marked" "Not a tagged release"
-[[ ! -e $tree/marked/$name/stale.txt ]] || fail "the earlier release's files were not replaced"
+# Copies of that folder, each with one change that the release must refuse.
+for copy in edited missing added another; do
+    cp -a "$tree/empty" "$tree/$copy"
+done
+echo "an edit" >>"$tree/edited/$name/README.md"
+rm "$tree/missing/$name/LICENSE"
+echo "an addition" >"$tree/added/$name/decoder/added.cpp"
+echo "an earlier tarball" >"$tree/another/$name.tar.gz"
+changed=(
+    "a source edited|edited|is not this source tarball's: Files $name/README.md and $tree/edited/$name/README.md differ"
+    "a source missing|missing|is not this source tarball's: Only in $name: LICENSE"
+    "a source added|added|is not this source tarball's: Only in $tree/added/$name/decoder: added.cpp"
+    "another tarball's trees|another|holds the build trees of another source tarball"
+)
+for refusal in "${changed[@]}"; do
+    IFS='|' read -r what dir expected <<<"$refusal"
+    refused "a folder of this tarball's trees, $what" "$expected" "$tree/caller" "$tree/$dir"
+done
 
 ((failures == 0)) || { echo "$failures checks of the builds folder failed: see FAIL above"; exit 1; }
-echo "the builds folder: ${#refusals[@]} folders refused, with nothing deleted; missing, empty and marked ones used; the compiler's error shown"
+echo "the builds folder: $((${#refusals[@]} + ${#changed[@]})) folders refused, with nothing changed or deleted; missing and empty ones built in, and one of this tarball's trees packaged again; the compiler's error shown"
