@@ -10,6 +10,7 @@
 #   hold or by another one that it holds, and the placeholder maintainer; a timestamping service that is down fails the release,
 #   which names the signing's failure, and so do signatures, and timestamps, that its own check
 #   cannot trust, each named as such; none of them touches the build-release/ that was there;
+# - the release that succeeds replaces that build-release/, and leaves no folder beside it;
 # - the release is cut from a signed tag; SHA256SUMS.asc verifies with gpgv against the exported
 #   public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
 #   listed there, verifies; a changed package fails the one, changed checksums or a changed
@@ -174,6 +175,8 @@ requests_before=$(keys_tsa_requests)
     { tail -30 "$work/release.log"; echo "FAIL: the signed release did not build"; exit 1; }
 timestamps=$(($(keys_tsa_requests) - requests_before))
 release=$source/build-release
+# The earlier release, set aside beside it, went once the new one was in place, and nothing else.
+! ls -d "$source"/build-release.* 2>/dev/null || fail "the release left a folder beside build-release/"
 grep -F "whose build trees are of this source tarball" "$work/release.log" ||
     fail "the signed release did not package the kept build trees again"
 grep -E "^Windows files: [0-9]+ signed and verified" "$work/release.log" ||
