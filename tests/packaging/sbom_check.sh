@@ -33,6 +33,10 @@ broken=(
     /metadata/timestamp "b['metadata']['timestamp'] = '2024-10-22'"
     /metadata/authors/0/email "b['metadata']['authors'][0]['email'] = 'not an e-mail'"
     /metadata/supplier/contact/0/email "b['metadata']['supplier']['contact'][0]['email'] = 'jo.example.org'"
+    /metadata/authors/0/email "b['metadata']['authors'][0]['email'] = '<>@ @'"
+    /metadata/authors/0/email "b['metadata']['authors'][0]['email'] = 'jo@'"
+    /metadata/authors/0/email "b['metadata']['authors'][0]['email'] = '@example.org'"
+    /metadata/authors/0/email "b['metadata']['authors'][0]['email'] = 'jo@exa mple.org'"
     /metadata/component/externalReferences/0/url "b['metadata']['component']['externalReferences'][0]['url'] = 'https://exa mple.org/'"
     /metadata/component/externalReferences/0/url "b['metadata']['component']['externalReferences'][0]['url'] = 'https://[example.org/'"
     /bomFormat "b['bomFormat'] = 'SPDX'"
@@ -56,6 +60,19 @@ json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$good" "$work/broken.cd
     else
         echo "fails with $how: $(grep "^  at $where: " "$work/out")"
     fi
+done
+
+# Every address that the maintainer's rule takes (tests/packaging/maintainer.sh), the
+# placeholder's, and one with letters outside ASCII, which the schema's idn-email allows.
+for address in jo@example.org jo@nivra-test.example maintainer-not-set@example.invalid \
+    '"jo smith"@example.org' jö@exämple.org; do
+    python3 -c "
+import json, sys
+b = json.load(open(sys.argv[1], encoding='utf-8'))
+b['metadata']['authors'][0]['email'] = sys.argv[3]
+json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$good" "$work/address.cdx.json" "$address"
+    "$check" "$work/address.cdx.json" >"$work/out" 2>&1 ||
+        fail "a bill whose author's address is $address fails: $(cat "$work/out")"
 done
 
 # MODULES hidden from jsonschema, then the format that can no longer be checked.
