@@ -7,9 +7,11 @@
 # - a tree with changes is refused in one line, and so is a folder outside git, and with either
 #   key alone or both, so are an untagged HEAD, a tag of another version, a lightweight tag, an
 #   unsigned annotated tag (with the OpenPGP key), a tag signed by a key the GnuPG home does not
-#   hold or by another one that it holds, and the placeholder maintainer; a timestamping service that is down fails the release,
-#   which names the signing's failure, and so do signatures, and timestamps, that its own check
-#   cannot trust, each named as such; none of them touches the build-release/ that was there;
+#   hold or by another one that it holds (the tag is checked against the signer's public key
+#   alone), an OpenPGP signer named by anything but its fingerprint, and the placeholder
+#   maintainer; a timestamping service that is down fails the release, which names the signing's
+#   failure, and so do signatures, and timestamps, that its own check cannot trust, each named as
+#   such; none of them touches the build-release/ that was there;
 # - the release that succeeds replaces that build-release/, and leaves no folder beside it;
 # - the release is cut from a signed tag; SHA256SUMS.asc verifies with gpgv against the exported
 #   public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
@@ -127,6 +129,9 @@ both=(NIVRA_MAINTAINER="$release_maintainer")
 openpgp_alone=(-u NIVRA_SIGN_KEY "${both[@]}")
 authenticode_alone=(-u NIVRA_OPENPGP_SIGNER "${both[@]}")
 other_key_known=(GNUPGHOME="$both_gnupg" "${both[@]}")
+# Names that gpg takes for the key, but that may match another: no fingerprint.
+by_user_id=(NIVRA_OPENPGP_SIGNER=release@nivra-test.invalid "${both[@]}")
+by_key_id=(NIVRA_OPENPGP_SIGNER="${NIVRA_OPENPGP_SIGNER: -16}" "${both[@]}")
 tag_refusals=(
     "an untagged HEAD|NONE|both|HEAD does not carry the tag $tag"
     "an untagged HEAD, the OpenPGP key alone|NONE|openpgp_alone|HEAD does not carry the tag $tag"
@@ -136,8 +141,10 @@ tag_refusals=(
     "a lightweight tag, the Authenticode key alone|LIGHTWEIGHT|authenticode_alone|the tag $tag is a lightweight one"
     "an unsigned annotated tag|ANNOTATED|both|the tag $tag is not signed"
     "an unsigned annotated tag, the OpenPGP key alone|ANNOTATED|openpgp_alone|the tag $tag is not signed"
-    "a tag signed by a key the GnuPG home does not hold|FOREIGN|both|the tag $tag's signature does not verify"
-    "a tag signed by another key the GnuPG home holds|FOREIGN|other_key_known|the tag $tag is signed by key $other_signer, not by NIVRA_OPENPGP_SIGNER"
+    "a tag signed by a key the GnuPG home does not hold|FOREIGN|both|the tag $tag's signature does not verify (git verify-tag $tag) against NIVRA_OPENPGP_SIGNER's public key alone"
+    "a tag signed by another key the GnuPG home holds|FOREIGN|other_key_known|the tag $tag's signature does not verify (git verify-tag $tag) against NIVRA_OPENPGP_SIGNER's public key alone"
+    "the signer named by its user ID|SIGNED|by_user_id|NIVRA_OPENPGP_SIGNER is \"release@nivra-test.invalid\", not a key's fingerprint"
+    "the signer named by its long key ID|SIGNED|by_key_id|NIVRA_OPENPGP_SIGNER is \"${NIVRA_OPENPGP_SIGNER: -16}\", not a key's fingerprint"
 )
 for refusal in "${tag_refusals[@]}"; do
     IFS='|' read -r what kind keys expected <<<"$refusal"
