@@ -73,6 +73,22 @@ export NIVRA_MAINTAINER=$release_maintainer
 . "$root/tests/helpers/reprotest_variations.sh"
 choose_variations "$work"
 echo "reprotest varies: $(IFS=,; echo "${variations[*]}")"
+# The check of the records, first on made-up ones: two builds that differ in all it reads pass,
+# and fail once the second one's locale is one that is not installed.
+mkdir "$work/made-up"
+for build in control experiment; do
+    for key in "${variation_sees[@]}"; do
+        case $key in
+        time) echo "time=$([[ $build == control ]] && echo 0 || echo 99999999)" ;;
+        locale) echo "locale=LC_CTYPE=$([[ $build == control ]] && echo C.UTF-8 || echo et_EE.UTF-8) charmap=UTF-8" ;;
+        *) echo "$key=$build" ;;
+        esac
+    done >"$work/made-up/$build"
+done
+seen_varied "$work/made-up" >/dev/null || { echo "FAIL: the check of the records fails two builds that differ in all"; exit 1; }
+sed -i 's/^locale=.*/locale=LC_CTYPE=zz_ZZ.UTF-8 charmap=ANSI_X3.4-1968/' "$work/made-up/experiment"
+! said=$(seen_varied "$work/made-up") && grep -q "locale zz_ZZ.UTF-8 is not in effect" <<<"$said" ||
+    { echo "FAIL: the check of the records passes a locale that is not installed"; exit 1; }
 
 mkdir "$work/copy" "$work/seen" "$work/tmp"
 source_copy "$root" "$work/copy/checkout"
@@ -147,22 +163,30 @@ else
     echo "the source tarball: $(stat -c %s "$tarball") bytes, $(tar -tzf "$tarball" | grep -vc '/$') files"
 fi
 
-# The maintainer the release was given stands in each package that names one.
-deb=$(ls "$first"/*.deb | head -n 1)
-[[ $(dpkg-deb -f "$deb" Maintainer) == "$release_maintainer" ]] ||
-    fail "$(basename "$deb")'s Maintainer is $(dpkg-deb -f "$deb" Maintainer), not $release_maintainer"
-# grep reads on to the end (no -q): under pipefail, a grep that stopped at the line would fail
-# the check whenever tar was still writing (SIGPIPE).
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
-    grep -xF "Upstream-Contact: $release_maintainer" >/dev/null || fail "the copyright file does not name the maintainer"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
-    grep -F " -- $release_maintainer  " >/dev/null || fail "the changelog is not signed off by the maintainer"
-for sbom in "$first"/*.cdx.json; do
+# The maintainer the release was given stands in each package that names one: every .deb's
+# control, copyright and changelog, and every bill.
+debs=("$first"/*.deb)
+bills=("$first"/*.cdx.json)
+for deb in "${debs[@]}"; do
+    package=$(basename "$deb")
+    [[ $(dpkg-deb -f "$deb" Maintainer) == "$release_maintainer" ]] ||
+        fail "$package's Maintainer is $(dpkg-deb -f "$deb" Maintainer), not $release_maintainer"
+    # grep reads on to the end (no -q): under pipefail, a grep that stopped at the line would
+    # fail the check whenever tar was still writing (SIGPIPE).
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/copyright |
+        grep -xF "Upstream-Contact: $release_maintainer" >/dev/null ||
+        fail "$package's copyright file does not name the maintainer"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/nivra/changelog.Debian.gz | gzip -d |
+        grep -F " -- $release_maintainer  " >/dev/null ||
+        fail "$package's changelog is not signed off by the maintainer"
+done
+for sbom in "${bills[@]}"; do
     said=$("$root/tests/helpers/bill_maintainer" "$sbom" "$release_maintainer_name" "$release_maintainer") ||
         fail "$(basename "$sbom") does not name the maintainer as supplier and author: $said"
 done
 
 [[ -n $keep ]] && cp -a "$first" "$keep/release"
 [[ $failures -eq 0 ]] && echo "${#made[@]} files the same bytes from two builds, varied by reprotest" \
-    "in all but ${left_out[*]}"
+    "in all but ${left_out[*]}; the maintainer checked in all ${#debs[@]} .deb packages and" \
+    "${#bills[@]} bills"
 exit $((failures > 0))

@@ -4,7 +4,7 @@
 # choose_variations SCRATCH sets variations to reprotest's --variations list: all of them, less
 # each that cannot work here, which is said in NIVRA_WEAKER_CHECKS, one line each.
 # seen_varied SEEN fails (and says which) when a variation that was asked for left what the two
-# builds wrote down (tests/helpers/release_build) the same.
+# builds wrote down (tests/helpers/release_build) the same, or set a locale that is not installed.
 
 # What each variation changes, as release_build writes it down.
 declare -A variation_sees=(
@@ -68,6 +68,17 @@ seen_varied() { # SEEN: the folder release_build wrote control and experiment in
         fi
         echo "FAIL: reprotest's $variation variation did not reach the builds: $key was $control, then $experiment"
         faults=$((faults + 1))
+    done
+    # A locale that is not installed leaves C's character map where it names another locale.
+    local build record ctype charmap
+    for build in control experiment; do
+        record=$(sed -n 's/^locale=//p' "$1/$build")
+        ctype=$(sed -n 's/.*LC_CTYPE=\([^ ]*\).*/\1/p' <<<"$record")
+        charmap=$(sed -n 's/.*charmap=\([^ ]*\).*/\1/p' <<<"$record")
+        if [[ $ctype != C && $ctype != POSIX && ( -z $charmap || $charmap == ANSI_X3.4-1968 ) ]]; then
+            echo "FAIL: the $build build's locale $ctype is not in effect (its character map is ${charmap:-none}): it is not installed"
+            faults=$((faults + 1))
+        fi
     done
     ((faults == 0))
 }
