@@ -31,6 +31,7 @@ refused=(
     $'Jo Smith <jo@example.org>\r' "$controls"
     $'Jo\tSmith <jo@example.org>' "$controls"
     $'Jo \x1b[31mSmith <jo@example.org>' "$controls"
+    $'Jo Smith\x7f <jo@example.org>' "$controls"
     "Jo Smith" 'NIVRA_MAINTAINER is "Jo Smith", not "Name <address>"'
     "Jo Smith jo@example.org" 'NIVRA_MAINTAINER is "Jo Smith jo@example.org", not "Name <address>"'
     "Jo Smith <jo>" 'NIVRA_MAINTAINER is "Jo Smith <jo>", not "Name <address>"'
