@@ -170,11 +170,15 @@ grep -qF "scripts/package --windows failed" "$work/failed.err" ||
     fail "a timestamping service that is down: the release blames its own check"
 # Signatures that the release's own check cannot trust: the timestamping CA is no code-signing
 # CA; and timestamps that it cannot, the code-signing CA issuing no timestamping certificate,
-# while the signatures verify.
-failed "another trust anchor" "its signature does not verify against $keys_tsa_ca" \
-    "${both[@]}" NIVRA_SIGN_CA="$keys_tsa_ca"
-failed "another timestamping trust anchor" "its timestamp does not verify against $keys_ca" \
-    "${both[@]}" NIVRA_SIGN_TSA_CA="$keys_ca"
+# while the signatures verify. Each wrong anchor is a copy under a name of its own, so that a
+# message naming the other anchor, or the right one, fails.
+wrong_ca=$work/not-the-code-signing-ca.crt wrong_tsa_ca=$work/not-the-timestamping-ca.crt
+cp "$keys_tsa_ca" "$wrong_ca"
+cp "$keys_ca" "$wrong_tsa_ca"
+failed "another trust anchor" "its signature does not verify against $wrong_ca" \
+    "${both[@]}" NIVRA_SIGN_CA="$wrong_ca"
+failed "another timestamping trust anchor" "its timestamp does not verify against $wrong_tsa_ca" \
+    "${both[@]}" NIVRA_SIGN_TSA_CA="$wrong_tsa_ca"
 
 export NIVRA_MAINTAINER=$release_maintainer
 requests_before=$(keys_tsa_requests)
