@@ -62,7 +62,7 @@ json.dump(b, open(sys.argv[2], 'w', encoding='utf-8'))" "$good" "$work/broken.cd
     fi
 done
 
-# Every address that the maintainer's rule takes (tests/packaging/maintainer.sh), the
+# Every address that the maintainer's rule accepts in tests/packaging/maintainer.sh, the
 # placeholder's, and one with letters outside ASCII, which the schema's idn-email allows.
 for address in jo@example.org jo@nivra-test.example maintainer-not-set@example.invalid \
     '"jo smith"@example.org' jö@exämple.org; do

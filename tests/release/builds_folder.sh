@@ -38,7 +38,7 @@ snapshot() { # every path under the scratch tree, with each file's hash
 }
 release() { # FOLDER DIR [HOME]: scripts/release --builds DIR, typed in FOLDER
     local status=0
-    (cd "$1" && HOME=${3:-$HOME} NIVRA_MAINTAINER=$release_maintainer "$source/scripts/release" --builds "$2") \
+    (cd "$1" && HOME=${3:-$HOME} NIVRA_MAINTAINER=${maintainer:-$release_maintainer} "$source/scripts/release" --builds "$2") \
         >"$work/out" 2>"$work/err" || status=$?
     return $status
 }
@@ -127,23 +127,35 @@ cache=$tree/empty/$name/build-package/CMakeCache.txt
 used "a folder of this tarball's trees" "$tree/caller" "$tree/empty" "whose build trees are of this source tarball"
 [[ -f $cache ]] || fail "the build tree of the same tarball was not kept"
 # Copies of that folder, each with one change that the release must refuse.
-for copy in edited missing added another; do
+for copy in edited missing added added-deeper mode linked another; do
     cp -a "$tree/empty" "$tree/$copy"
 done
 echo "an edit" >>"$tree/edited/$name/README.md"
 rm "$tree/missing/$name/LICENSE"
 echo "an addition" >"$tree/added/$name/decoder/added.cpp"
+echo "an addition" >"$tree/added-deeper/$name/decoder/build-package"
+chmod -x "$tree/mode/$name/scripts/release"
+mkdir "$tree/elsewhere"
+rm -r "$tree/linked/$name/build-package"
+ln -s ../../elsewhere "$tree/linked/$name/build-package"
 echo "an earlier tarball" >"$tree/another/$name.tar.gz"
 changed=(
     "a source edited|edited|is not this source tarball's: Files $name/README.md and $tree/edited/$name/README.md differ"
     "a source missing|missing|is not this source tarball's: Only in $name: LICENSE"
     "a source added|added|is not this source tarball's: Only in $tree/added/$name/decoder: added.cpp"
+    "a source added under a build tree's name|added-deeper|is not this source tarball's: Only in ./decoder: build-package"
+    "a source's mode changed|mode|is not this source tarball's: modes differ: scripts/release 644"
+    "a build tree that links elsewhere|linked|its $name/build-package is not a folder of build trees"
     "another tarball's trees|another|holds the build trees of another source tarball"
 )
 for refusal in "${changed[@]}"; do
     IFS='|' read -r what dir expected <<<"$refusal"
     refused "a folder of this tarball's trees, $what" "$expected" "$tree/caller" "$tree/$dir"
 done
+# An address that the maintainer's rule takes, but that no bill may carry, before anything is
+# built.
+maintainer='Jo Smith <jo.@example.org>' refused "an address that is none" \
+    "NIVRA_MAINTAINER's address, jo.@example.org, is no e-mail address" "$tree/caller" "$tree/unused"
 
 ((failures == 0)) || { echo "$failures checks of the builds folder failed: see FAIL above"; exit 1; }
 echo "the builds folder: $((${#refusals[@]} + ${#changed[@]})) folders refused, with nothing changed or deleted; missing and empty ones built in, and one of this tarball's trees packaged again; the compiler's error shown"
