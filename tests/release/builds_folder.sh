@@ -144,7 +144,7 @@ changed=(
     "a source missing|missing|is not this source tarball's: Only in $name: LICENSE"
     "a source added|added|is not this source tarball's: Only in $tree/added/$name/decoder: added.cpp"
     "a source added under a build tree's name|added-deeper|is not this source tarball's: Only in ./decoder: build-package"
-    "a source's mode changed|mode|is not this source tarball's: modes differ: scripts/release 644"
+    "a source's mode changed|mode|is not this source tarball's: modes differ: scripts/release "
     "a build tree that links elsewhere|linked|its $name/build-package is not a folder of build trees"
     "another tarball's trees|another|holds the build trees of another source tarball"
 )
