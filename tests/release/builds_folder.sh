@@ -9,8 +9,9 @@
 #   (listed and hashed before and after);
 # - a missing DIR, read from the folder the command is typed in, and an empty one are built in;
 #   one that holds this tarball's trees is packaged again; the same with one of the unpacked
-#   sources edited, missing or added, or with another tarball's trees, is refused in the same
-#   way, naming what differs;
+#   sources edited, missing, added (also under a build tree's name) or of another mode, with a
+#   build tree that links elsewhere, or with another tarball's trees, is refused in the same
+#   way, naming what differs; so is a maintainer whose address no bill may carry;
 # - those releases are of a commit with a deliberate error in a source file, so that each stops
 #   at the first build, cheaply; the compiler's own error must reach the terminal, however many
 #   lines of notes follow it.
