@@ -24,9 +24,9 @@ private Q_SLOTS:
         window_fixture f({.logo = source, .show = false});
         QVERIFY(f.ready);
         const nivra::main_window& window = f.window;
-        if (window.root.devicePixelRatioF() != 2.0) {
-            NIVRA_SKIP("needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)");
-        }
+        // Every run of this test is scaled (QT_SCALE_FACTOR=2, or the output's own scale): one
+        // that is not is a run that lost its scale, and fails.
+        QCOMPARE(window.root.devicePixelRatioF(), 2.0);
         QVERIFY(window.logo_label);
         const QPixmap shown = window.logo_label->pixmap();
         QCOMPARE(shown.size(), QSize(700, 600));
