@@ -42,6 +42,9 @@ broken=(
     /bomFormat "b['bomFormat'] = 'SPDX'"
     /metadata/authors/0/phone "b['metadata']['authors'][0]['phone'] = 0"
     /components/0 "del b['components'][0]['name']"
+    # A range of the system's versions, or the one version the package carries: never both.
+    /components/0 "b['components'][0]['version'] = '2.36-9'"
+    /components/0 "b['components'][0]['isExternal'] = False"
     # Nothing that scanners could match it by: not on its own, nor inside another component.
     /components/0 "del b['components'][0]['purl']"
     /components/0/components/0 "b['components'][0]['components'] = [{'type': 'library', 'name': 'bundled'}]"

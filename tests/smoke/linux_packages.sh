@@ -42,19 +42,34 @@ distro=$(. /etc/os-release && echo "$ID-${VERSION_ID:-}")
 arch=$(dpkg-deb -f "$deb" Architecture)
 [[ $(basename "$deb") == "nivra_${version}_$arch.deb" ]] || fail "the package is named $(basename "$deb")"
 
-# Its bill of materials is valid CycloneDX and names each package of Depends, at the version
-# the program was built against, and no other.
+# Its bill of materials is valid CycloneDX and names each package of Depends, and no other, as
+# the system's (external) at the versions Depends accepts.
 sbom=$work/deb/usr/share/doc/nivra/$nivra_sbom_name
 "$(dirname "$0")/../../tools/sbom/check" "$sbom" || fail "the .deb's bill of materials is not valid"
-listed=$(grep -o '"pkg:deb/debian/[^"]*"' "$sbom" | sort)
-expected=$(for package in $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends"); do
-    echo "\"pkg:deb/debian/$package@$(dpkg-query -W -f='${Version}' "$package:$arch" |
-        sed 's/+/%2B/g; s/:/%3A/g')?arch=$arch&distro=$distro\""
-done | sort)
+listed=$(python3 -c '
+import json, sys
+for c in json.load(open(sys.argv[1], encoding="utf-8"))["components"]:
+    print(c["purl"], c.get("isExternal"), c.get("versionRange"), c.get("version"))' "$sbom")
+expected=$(sed 's/, /\n/g' <<<"$depends" | sed -E 's/^([^ ]+) \(>= ([^)]+)\)$/\1 >=\2/' |
+    while read -r package range; do
+        range=${range//+/%2B} range=${range//:/%3A}
+        echo "pkg:deb/debian/$package?arch=$arch&distro=$distro True vers:deb/${range:-*} None"
+    done)
 [[ $listed == "$expected" ]] || fail "the bill of materials lists
 $listed
 and not the packages of Depends:
 $expected"
+# Those packages' versions on the build machine are not the package's: the same build packed
+# where dpkg-query reports others gives the same bytes.
+mkdir "$work/other-versions" "$work/bin"
+cat >"$work/bin/dpkg-query" <<'SHELL'
+#!/bin/sh
+case "$*" in *Version*) echo 99:0-other ;; *) exec /usr/bin/dpkg-query "$@" ;; esac
+SHELL
+chmod +x "$work/bin/dpkg-query"
+PATH=$work/bin:$PATH "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/other-versions" >/dev/null
+cmp "$deb" "$work/other-versions/$(basename "$deb")" ||
+    fail "the .deb changes with the installed versions of what it depends on"
 
 # Built with the release's hardening flags: hardening-check's verdict on the packaged program.
 # Its "Fortify Source functions" line is not read: a C++ program's copies go through the
