@@ -13,7 +13,8 @@
 #   failure, and so do signatures, and timestamps, that its own check cannot trust, each named as
 #   such; none of them touches the build-release/ that was there;
 # - the release that succeeds replaces that build-release/, and leaves no folder beside it;
-# - the release is cut from a signed tag; SHA256SUMS.asc verifies with gpgv against the exported
+# - the release is cut from a signed tag, which uscan fetches and verifies as a watch file with
+#   pgpmode=gittag has it, and refuses when another key signed it; SHA256SUMS.asc verifies with gpgv against the exported
 #   public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
 #   listed there, verifies; a changed package fails the one, changed checksums or a changed
 #   tarball the others;
@@ -153,8 +154,33 @@ for refusal in "${tag_refusals[@]}"; do
     refused "$what" "$expected" "${given[@]}"
     unset -n given
 done
+# The tag as a distribution's watch file checks it: uscan, in a throwaway debian/ folder, fetches
+# it with git and verifies it with gpgv against debian/upstream/signing-key.asc, the signer's key.
+watch=$work/watch
+mkdir -p "$watch/debian/upstream" "$watch/debian/source" "$watch/out"
+gpg --batch --armor --export "$NIVRA_OPENPGP_SIGNER" >"$watch/debian/upstream/signing-key.asc"
+echo "3.0 (quilt)" >"$watch/debian/source/format"
+printf 'nivra (0~0-1) unstable; urgency=medium\n\n  * Watch.\n\n -- %s  Sun, 03 Jan 2027 00:00:00 +0000\n' \
+    "$release_maintainer" >"$watch/debian/changelog"
+printf 'version=4\nopts="mode=git, pgpmode=gittag" file://%s refs/tags/v([\\d.]+)\n' "$source" \
+    >"$watch/debian/watch"
+uscan_tag() { # what uscan says of the tag, and its status
+    rm -rf "$watch/out" && mkdir "$watch/out"
+    (cd "$watch" && uscan --no-conf --destdir "$watch/out") >"$work/uscan" 2>&1
+}
+tag_as FOREIGN
+if uscan_tag; then
+    fail "uscan takes a tag signed by a key other than NIVRA_OPENPGP_SIGNER's"
+else
+    echo "a tag signed by another key, under uscan: $(grep -F 'did not verify' "$work/uscan")"
+fi
 tag_as SIGNED
 git -C "$source" verify-tag "$tag" 2>/dev/null || fail "the signed tag does not verify"
+if uscan_tag && grep -F "gpgv: Good signature from" "$work/uscan"; then
+    echo "uscan fetched $(cd "$watch/out" && ls ./*.orig.tar.*)"
+else
+    fail "uscan reports no good signature of the tag: $(cat "$work/uscan")"
+fi
 refused "the placeholder maintainer" 'set NIVRA_MAINTAINER="Name <address>"' -u NIVRA_MAINTAINER
 refused "the placeholder maintainer, the OpenPGP key alone" 'set NIVRA_MAINTAINER="Name <address>"' \
     -u NIVRA_MAINTAINER -u NIVRA_SIGN_KEY

@@ -4,9 +4,8 @@
 # of one of its components, and says what the build recorded: the program and its licence, Qt's
 # version, its Debian revision and each of Debian's patches, applied or left out, the third-party
 # libraries compiled into Qt's DLLs, and each runtime DLL's Debian package at its installed version.
-# Its VEX holds one entry for each CVE that the build's records tie to an applied patch of Debian's,
-# on Qt: resolved where the patch changes a file that the build compiled, else not_affected as
-# code not present; each copy of it broken in one such way fails that check.
+# Its VEX holds, on Qt, one entry for each CVE that the build's records tie to an applied patch of
+# Debian's, as packaging/sbom's rule makes it of them; each copy of it broken in one way fails.
 . "$(dirname "$0")/package.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 folder=$(unpack_zip)
@@ -69,44 +68,25 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libssp-0.dll libwinpthread-1.dll; 
         fail "$dll's package $owner is not named at its version, with its licence"
 done
 
-# What is wrong with a bill's VEX, a line each, against what the build recorded: the patches
-# applied, the files each changed, the CVEs each fixes and the files the build compiled.
+# What is wrong with a bill's VEX, a line each: where it is not what packaging/sbom's rule
+# (tests/packaging/vex_rule.py holds the rule itself) makes of the build's records.
 vex_faults() { # BILL
-    /usr/bin/python3 - "$1" "$recorded" <<'PYTHON'
-import json, pathlib, sys
+    /usr/bin/python3 - "$1" "$recorded" "$root/packaging/sbom" <<'PYTHON'
+import importlib.machinery, importlib.util, json, sys
+loader = importlib.machinery.SourceFileLoader("sbom", sys.argv[3])
+sbom = importlib.util.module_from_spec(importlib.util.spec_from_loader("sbom", loader))
+loader.exec_module(sbom)
 bom = json.load(open(sys.argv[1], encoding="utf-8"))
-record = lambda name: pathlib.Path(sys.argv[2], name).read_text(encoding="utf-8").splitlines()
-applied, compiled = set(record("debian-patches-applied")), set(record("compiled-files"))
-changes, fixes = {}, {}
-for patch, file in (line.split(" ", 1) for line in record("debian-patches-files")):
-    changes.setdefault(patch, set()).add(file)
-for patch, cve, _ in (line.split(" ") for line in record("debian-patches-cves")):
-    fixes.setdefault(cve, set()).add(patch)
-qt = next(c["bom-ref"] for c in bom["components"] if c["name"] == "qt6-base")
+expected = {v["id"]: v for v in sbom.qt_vulnerabilities(sys.argv[2])}
 entries = bom.get("vulnerabilities", [])
-for cve in sorted(fixes):
-    if (count := sum(v["id"] == cve for v in entries)) != 1:
-        print(f"{cve}, which {' and '.join(sorted(fixes[cve]))} fixes, has {count} entries")
-for v in entries:
-    cve, state = v["id"], v["analysis"].get("state")
-    patches = {p["value"] for p in v.get("properties", []) if p["name"] == "nivra:debian-patch"}
-    if cve not in fixes:
-        print(f"{cve} has an entry, but no applied patch is recorded as fixing it")
-        continue
-    if patches != fixes[cve] or not patches <= applied:
-        print(f"{cve} names the patches {sorted(patches)}, not {sorted(fixes[cve])}")
-    if [a["ref"] for a in v.get("affects", [])] != [qt]:
-        print(f"{cve} is not said of Qt alone, but of {v.get('affects')}")
-    built = any(changes.get(patch, set()) & compiled for patch in fixes[cve])
-    if state == "resolved" and not built:
-        print(f"{cve} is resolved, but its patch changes no file that the build compiled")
-    elif state == "not_affected" and built:
-        print(f"{cve} is not_affected, but its patch changes a file that the build compiled")
-    elif state == "not_affected" and v["analysis"].get("justification") != "code_not_present":
-        print(f"{cve} is not_affected as {v['analysis'].get('justification')}, not as "
-              "code_not_present")
-    elif state not in ("resolved", "not_affected"):
-        print(f"{cve} is {state}, which no record of the build shows")
+def brief(v):  # enough of an entry to tell which way it differs
+    return v and (v["analysis"], [a["ref"] for a in v["affects"]],
+                  [p["value"] for p in v["properties"]])
+for cve in sorted(expected.keys() | {v["id"] for v in entries}):
+    said = [v for v in entries if v["id"] == cve]
+    if said != [expected.get(cve)]:
+        print(f"{cve} is said as {[brief(v) for v in said]}, not as the records show: "
+              f"{brief(expected.get(cve))}")
 PYTHON
 }
 faults=$(vex_faults "$sbom")
