@@ -14,8 +14,8 @@
 #   such; none of them touches the build-release/ that was there;
 # - the release that succeeds replaces that build-release/, and leaves no folder beside it;
 # - the release is cut from a signed tag, which uscan fetches and verifies as a watch file with
-#   pgpmode=gittag has it, and refuses when another key signed it; SHA256SUMS.asc verifies with gpgv against the exported
-#   public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
+#   pgpmode=gittag has it, and refuses when another key signed it; SHA256SUMS.asc verifies with
+#   gpgv against the exported public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
 #   listed there, verifies; a changed package fails the one, changed checksums or a changed
 #   tarball the others;
 # - each bill of materials is valid, the Windows one naming every DLL of the ZIP;
@@ -155,32 +155,42 @@ for refusal in "${tag_refusals[@]}"; do
     unset -n given
 done
 # The tag as a distribution's watch file checks it: uscan, in a throwaway debian/ folder, fetches
-# it with git and verifies it with gpgv against debian/upstream/signing-key.asc, the signer's key.
+# it with git and verifies it against debian/upstream/signing-key.asc, the signer's key.
 watch=$work/watch
 mkdir -p "$watch/debian/upstream" "$watch/debian/source" "$watch/out"
 gpg --batch --armor --export "$NIVRA_OPENPGP_SIGNER" >"$watch/debian/upstream/signing-key.asc"
 echo "3.0 (quilt)" >"$watch/debian/source/format"
 printf 'nivra (0~0-1) unstable; urgency=medium\n\n  * Watch.\n\n -- %s  Sun, 03 Jan 2027 00:00:00 +0000\n' \
     "$release_maintainer" >"$watch/debian/changelog"
-printf 'version=4\nopts="mode=git, pgpmode=gittag" file://%s refs/tags/v([\\d.]+)\n' "$source" \
+# The folder as a URL: a space or a quote in it would end the watch line's URL.
+printf 'version=4\nopts="mode=git, pgpmode=gittag" %s refs/tags/v([\\d.]+)\n' \
+    "$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$source")" \
     >"$watch/debian/watch"
 uscan_tag() { # what uscan says of the tag, and its status
     rm -rf "$watch/out" && mkdir "$watch/out"
     (cd "$watch" && uscan --no-conf --destdir "$watch/out") >"$work/uscan" 2>&1
 }
-tag_as FOREIGN
-if uscan_tag; then
-    fail "uscan takes a tag signed by a key other than NIVRA_OPENPGP_SIGNER's"
+# uscan verifies with a sopv tool where one is installed (Debian 13's devscripts), else with gpgv,
+# which says "Good signature"; either way a signature that does not verify stops it.
+good_signature="gpgv: Good signature from"
+! command -v sopv >/dev/null || good_signature=
+if ! command -v uscan >/dev/null; then
+    fail "uscan is not installed (scripts/deps release-test installs devscripts)"
 else
-    echo "a tag signed by another key, under uscan: $(grep -F 'did not verify' "$work/uscan")"
+    tag_as FOREIGN
+    if uscan_tag || ! grep -F "OpenPGP signature did not verify" "$work/uscan"; then
+        fail "uscan does not refuse a tag signed by a key other than NIVRA_OPENPGP_SIGNER's:" \
+            "$(cat "$work/uscan")"
+    fi
+    tag_as SIGNED
+    if uscan_tag && ls "$watch/out"/*.orig.tar.* >/dev/null && ! grep -F "skipping" "$work/uscan" &&
+        { [[ -z $good_signature ]] || grep -F "$good_signature" "$work/uscan"; }; then
+        echo "uscan fetched $(cd "$watch/out" && ls ./*.orig.tar.*) from the verified tag"
+    else
+        fail "uscan does not take the tag as verified: $(cat "$work/uscan")"
+    fi
 fi
-tag_as SIGNED
 git -C "$source" verify-tag "$tag" 2>/dev/null || fail "the signed tag does not verify"
-if uscan_tag && grep -F "gpgv: Good signature from" "$work/uscan"; then
-    echo "uscan fetched $(cd "$watch/out" && ls ./*.orig.tar.*)"
-else
-    fail "uscan reports no good signature of the tag: $(cat "$work/uscan")"
-fi
 refused "the placeholder maintainer" 'set NIVRA_MAINTAINER="Name <address>"' -u NIVRA_MAINTAINER
 refused "the placeholder maintainer, the OpenPGP key alone" 'set NIVRA_MAINTAINER="Name <address>"' \
     -u NIVRA_MAINTAINER -u NIVRA_SIGN_KEY
