@@ -170,24 +170,29 @@ uscan_tag() { # what uscan says of the tag, and its status
     rm -rf "$watch/out" && mkdir "$watch/out"
     (cd "$watch" && uscan --no-conf --destdir "$watch/out") >"$work/uscan" 2>&1
 }
-# uscan verifies with a sopv tool where one is installed (Debian 13's devscripts), else with gpgv,
-# which says "Good signature"; either way a signature that does not verify stops it.
-good_signature="gpgv: Good signature from"
-! command -v sopv >/dev/null || good_signature=
+# uscan verifies with a sopv tool where one is installed (Debian 13's devscripts brings
+# sopv-gpgv), which lists each good signature by its keys' fingerprints and refuses with SOP's
+# status 3, NO_SIGNATURE; else with gpgv, in its own words.
+if command -v sopv >/dev/null; then
+    refusal="returned exit status 3" good_signature=" $NIVRA_OPENPGP_SIGNER mode:"
+else
+    refusal="OpenPGP signature did not verify." good_signature="gpgv: Good signature from"
+fi
 if ! command -v uscan >/dev/null; then
     fail "uscan is not installed (scripts/deps release-test installs devscripts)"
 else
     tag_as FOREIGN
-    if uscan_tag || ! grep -F "OpenPGP signature did not verify" "$work/uscan"; then
+    if uscan_tag || ! grep -F "$refusal" "$work/uscan"; then
         fail "uscan does not refuse a tag signed by a key other than NIVRA_OPENPGP_SIGNER's:" \
             "$(cat "$work/uscan")"
     fi
     tag_as SIGNED
-    if uscan_tag && ls "$watch/out"/*.orig.tar.* >/dev/null && ! grep -F "skipping" "$work/uscan" &&
-        { [[ -z $good_signature ]] || grep -F "$good_signature" "$work/uscan"; }; then
+    if uscan_tag && ls "$watch/out"/*.orig.tar.* >/dev/null &&
+        grep -F "$good_signature" "$work/uscan"; then
         echo "uscan fetched $(cd "$watch/out" && ls ./*.orig.tar.*) from the verified tag"
     else
-        fail "uscan does not take the tag as verified: $(cat "$work/uscan")"
+        fail "uscan reports no good signature of the tag by NIVRA_OPENPGP_SIGNER:" \
+            "$(cat "$work/uscan")"
     fi
 fi
 git -C "$source" verify-tag "$tag" 2>/dev/null || fail "the signed tag does not verify"
