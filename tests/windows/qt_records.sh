@@ -9,14 +9,27 @@ set -euo pipefail
 prefix=$(sed -n 's/^NIVRA_WINDOWS_PREFIX:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 recorded=$prefix/share/licenses/qt6-base
 version=$(cat "$recorded/debian-source-version")
+records=(debian-patches-applied debian-patches-left-out debian-patches-files debian-patches-cves)
 reviewed=$(cd "$(dirname "$0")" && pwd)/qt_records/$version
 if [[ ! -d $reviewed ]]; then
-    echo "FAIL: no reviewed records for Qt's Debian source $version: review the prefix's" \
-        "$recorded/debian-patches-{applied,left-out,files,cves} and copy them into $reviewed"
+    # What the new upload changed, against the last version reviewed of the same Qt (or of any),
+    # is what to read through.
+    folder=$(dirname "$reviewed")
+    versions=$(find "$folder" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort -V)
+    last=$(grep -F "${version%%[+-]*}" <<<"$versions" | tail -n 1 || true)
+    last=${last:-$(tail -n 1 <<<"$versions")}
+    for record in "${records[@]}"; do
+        diff -u --label "$last/$record" --label "$version/$record" \
+            "$folder/$last/$record" "$recorded/$record" || true
+    done
+    echo "FAIL: no reviewed records for Qt's Debian source $version. Read what changed since" \
+        "$last, above (CONTRIBUTING.md, \"The Windows libraries\", says what to look for), then:"
+    printf '  mkdir %q\n' "$reviewed"
+    for record in "${records[@]}"; do printf '  cp %q %q\n' "$recorded/$record" "$reviewed/"; done
     exit 1
 fi
 failures=0
-for record in debian-patches-applied debian-patches-left-out debian-patches-files debian-patches-cves; do
+for record in "${records[@]}"; do
     if diff -u "$reviewed/$record" "$recorded/$record"; then
         echo "$record: as reviewed for $version ($(wc -l <"$recorded/$record") lines)"
     else
