@@ -15,8 +15,8 @@
 # - the release that succeeds replaces that build-release/, and leaves no folder beside it;
 # - the release is cut from a signed tag, which uscan fetches and verifies as a watch file with
 #   pgpmode=gittag has it, and refuses when another key signed it; SHA256SUMS.asc verifies with
-#   gpgv against the exported public key, and sha256sum -c with it; the source tarball's own nivra-VERSION.tar.gz.asc,
-#   listed there, verifies; a changed package fails the one, changed checksums or a changed
+#   gpgv against the exported public key, and sha256sum -c with it; the source tarball's own
+#   nivra-VERSION.tar.gz.asc, listed there, verifies; a changed package fails the one, changed checksums or a changed
 #   tarball the others;
 # - each bill of materials is valid, the Windows one naming every DLL of the ZIP;
 # - the Linux packages, the source tarball and the bills are the same bytes as the unsigned
